@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -245,11 +246,29 @@ void TVrelForm::FormShow(QObject *)
 
 void TVrelForm::InitControls()
 {
-    QWidget *window = frame();
-    if (FInitWidth > 0)
-        window->resize(FInitWidth, window->height());
-    if (FInitHeight > 0)
-        window->resize(window->width(), FInitHeight);
+    if (FInitWidth > 0 || FInitHeight > 0)
+        SetClientSize(InitialClientSize());
+}
+
+QSize TVrelForm::InitialClientSize() const
+{
+    return QSize(FInitWidth > 0 ? FInitWidth : width(), FInitHeight > 0 ? FInitHeight : height());
+}
+
+void TVrelForm::SetClientSize(const QSize &size)
+{
+    QMdiSubWindow *sub = SubWindow();
+    if (!sub) {
+        resize(size);
+        return;
+    }
+    if (sub->isMaximized())
+        return;
+    // The frame is what the sub-window holds besides the form: title bar and
+    // borders as the style draws them, known once its layout has placed the form.
+    if (QLayout *layout = sub->layout())
+        layout->activate();
+    sub->resize(size + (sub->size() - this->size()));
 }
 
 void TVrelForm::DoClose(TCloseAction &Action)
@@ -333,9 +352,10 @@ void TVrelForm::BringToFront()
         sub->raise();
         return;
     }
+    if (isHidden())
+        return;
     if (isMinimized())
         showNormal();
-    show();
     raise();
     activateWindow();
 }
@@ -369,7 +389,7 @@ void TVrelForm::LoadScreenPosition()
         window->move(qMax(left, 0), qMax(top, 0));
         window->resize(width, height);
     } else if (FInitWidth != 0 && FInitHeight != 0) {
-        window->resize(FInitWidth, FInitHeight);
+        SetClientSize(QSize(FInitWidth, FInitHeight));
     }
 }
 

@@ -246,7 +246,9 @@ public:
     TVrelForm *FindRoot();
     void FormClose(QObject *Sender, TCloseAction &Action);
     void HideStatusBar();
-    // Restores position and size from the position file (MDI children).
+    // Restores position and size from the position file (MDI children);
+    // without one, an initial size set by InitWidth and InitHeight becomes
+    // the client size.
     void LoadScreenPosition();
     // Writes position and size to the position file unless the window is
     // maximized; raises EIniFileException when the file cannot be written.
@@ -269,9 +271,19 @@ public:
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value);
 
+    // The client size a screen opens with when no position file says
+    // otherwise: InitWidth and InitHeight where above 0, else the size the
+    // form's description gave it.
+    QSize InitialClientSize() const;
+    // Gives the form this client size; the sub-window of an MDI child keeps
+    // its frame around it, so the frame adds to the size instead of taking
+    // from it. A maximized sub-window is left as it is.
+    void SetClientSize(const QSize &size);
+
     // The MDI sub-window holding the form, or null.
     QMdiSubWindow *SubWindow() const;
-    // Shows the form's window above the others and activates it.
+    // Shows the form's window above the others and activates it. A screen
+    // created hidden stays hidden.
     void BringToFront();
     // The "그룹 0" system menu entry, or null without xoSysMenu.
     QAction *SysMenuItem() const { return FSysMenuItem; }

@@ -1,5 +1,12 @@
 #include "vrelLink.h"
 
+QString OwnedText(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QString(text.constData(), text.size());
+}
+
 void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value)
 {
     const qsizetype index = list.IndexOfName(name);

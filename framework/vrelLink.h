@@ -3,6 +3,10 @@
 // case) and its addressing: the route, a group filter, the receiving screen
 // code and the sending window. The sender owns a link; it lives for one
 // synchronous delivery (see TVrelForm::SendLink).
+//
+// A link owns its texts: each one is copied into memory of its own when it is
+// set, so that a receiver may keep a text after the screen module that made
+// it (for example from a literal in the module's read-only data) is unloaded.
 #pragma once
 
 #include "vrelStringList.h"
@@ -30,6 +34,10 @@ using TVrelLinkEvent = std::function<void(QObject *Sender, TVrelLink &Link)>;
 // appended; an empty value deletes the entry, so an empty value never travels.
 void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value);
 
+// A copy of `text` whose characters live in memory of its own, never in the
+// read-only data of the library that made `text`.
+QString OwnedText(const QString &text);
+
 class TVrelLink {
 public:
     TVrelLink() = default;
@@ -37,18 +45,18 @@ public:
     TVrelLink &operator=(const TVrelLink &) = delete;
 
     const QString &Command() const { return FCommand; }
-    void SetCommand(const QString &value) { FCommand = value; }
+    void SetCommand(const QString &value) { FCommand = OwnedText(value); }
     int Group() const { return FGroup; }
     void SetGroup(int value) { FGroup = value; }
     const QString &Module() const { return FModule; }
-    void SetModule(const QString &value) { FModule = value; }
+    void SetModule(const QString &value) { FModule = OwnedText(value); }
     const QString &ReceiverID() const { return FReceiverID; }
-    void SetReceiverID(const QString &value) { FReceiverID = value; }
+    void SetReceiverID(const QString &value) { FReceiverID = OwnedText(value); }
     // Id of the sending screen's window (TVrelForm::Handle); 0 for none.
     quintptr SenderHandle() const { return FSenderHandle; }
     void SetSenderHandle(quintptr value) { FSenderHandle = value; }
     const QString &SenderID() const { return FSenderID; }
-    void SetSenderID(const QString &value) { FSenderID = value; }
+    void SetSenderID(const QString &value) { FSenderID = OwnedText(value); }
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
     TLinkTarget Target() const { return FTarget; }

@@ -249,6 +249,9 @@ void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormSty
         return;
     }
     form->SetMonitor(AMonitor);
+    // Taken before any frame is put around the form: a sub-window or a
+    // window of its own would otherwise size it by its layout's size hint.
+    const QSize clientSize = form->InitialClientSize();
     switch (FormStyle) {
     case 0:
         if (MenuManager)
@@ -256,16 +259,19 @@ void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormSty
         if (QMdiArea *area = MainMdiArea())
             area->addSubWindow(form);
         form->show();
+        form->SetClientSize(clientSize);
         form->LoadScreenPosition();
         if (ALink)
             SendLinkMessage(form, *ALink);
         break;
     case 1:
         keepAboveMainWindow(form);
+        form->SetClientSize(clientSize);
         form->show();
         break;
     case 2: {
         keepAboveMainWindow(form);
+        form->SetClientSize(clientSize);
         const QPointer<TVrelForm> modal(form);
         form->ShowModal();
         delete modal.data();

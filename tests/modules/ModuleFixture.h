@@ -47,7 +47,9 @@ struct TTestScreenSetup {
     static inline int MaxInstance = 0;
     static inline QString ModuleName = QStringLiteral("tr9999.so");
     static inline TVrelFormOptions Options = {};
+    static inline QSize InitSize; // InitWidth and InitHeight; 0 for none
     static inline QStringList Received; // commands of links received by any instance
+    static inline QStringList ReceivedTexts; // every text of those links, as kept copies
 };
 
 class TVrel9999 : public TVrelForm {
@@ -60,8 +62,17 @@ public:
         SetModuleName(TTestScreenSetup::ModuleName);
         SetMaxInstance(TTestScreenSetup::MaxInstance);
         SetOptions(TTestScreenSetup::Options);
+        SetInitWidth(TTestScreenSetup::InitSize.width());
+        SetInitHeight(TTestScreenSetup::InitSize.height());
     }
-    void ReceiveLink(TVrelLink &link) override { TTestScreenSetup::Received.append(link.Command()); }
+    void ReceiveLink(TVrelLink &link) override
+    {
+        TTestScreenSetup::Received.append(link.Command());
+        TTestScreenSetup::ReceivedTexts << link.Command() << link.Module() << link.SenderID()
+                                        << link.ReceiverID();
+        for (qsizetype i = 0; i < link.Count(); ++i)
+            TTestScreenSetup::ReceivedTexts << link.Strings(i);
+    }
 };
 
 // Registers TVrel9999 for the lifetime of the guard.

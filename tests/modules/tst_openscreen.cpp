@@ -29,6 +29,7 @@ class TestOpenScreen : public QObject {
         loader().SetModulePath(VREL_TEST_MODULE_DIR);
         TTestScreenSetup::MaxInstance = maxInstance;
         TTestScreenSetup::ModuleName = moduleName;
+        TTestScreenSetup::InitSize = QSize(0, 0);
         TTestScreenSetup::Received.clear();
     }
     static TVrelForm *formOf(QMdiSubWindow *sub) { return qobject_cast<TVrelForm *>(sub->widget()); }
@@ -94,6 +95,96 @@ private slots:
 
     // Screen 1000 (MaxInstance 0): the second open brings the first window
     // to the front instead of opening another.
+    // Without a position file a screen opens with the client size of its
+    // description, or InitWidth and InitHeight where set, in every style; the
+    // frame of an MDI child adds to that size.
+    void openingSizeInEveryStyle_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QSize>("initSize");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::newRow("list, MDI child") << "1000" << 0 << QSize(0, 0) << QSize(741, 465);
+        QTest::newRow("form without layout, MDI child") << "1010" << 0 << QSize(0, 0) << QSize(635, 337);
+        QTest::newRow("list, modeless") << "1000" << 1 << QSize(0, 0) << QSize(741, 465);
+        QTest::newRow("form without layout, modal") << "1010" << 2 << QSize(0, 0) << QSize(635, 337);
+        QTest::newRow("initial size, MDI child") << "9999" << 0 << QSize(420, 260) << QSize(420, 260);
+        QTest::newRow("initial width only, MDI child") << "9999" << 0 << QSize(420, 0) << QSize(420, 200);
+        QTest::newRow("initial size, modeless") << "9999" << 1 << QSize(420, 260) << QSize(420, 260);
+        QTest::newRow("initial size, modal") << "9999" << 2 << QSize(420, 260) << QSize(420, 260);
+    }
+    void openingSizeInEveryStyle()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, style);
+        QFETCH(QSize, initSize);
+        QFETCH(QSize, clientSize);
+        TTestScreenClass registered;
+        if (code == "9999") {
+            useTestScreen();
+            TTestScreenSetup::InitSize = initSize;
+        }
+        QSize seen;
+        const auto look = [&] {
+            TVrelForm *form = TVrelForm::Forms().value(0);
+            QVERIFY(form && form->isVisible());
+            seen = form->size();
+        };
+        if (style == 2)
+            QTimer::singleShot(0, this, [&] {
+                look();
+                TVrelForm::Forms().value(0)->close();
+            });
+        loader().Open(code, 0, style, nullptr, QString());
+        if (style != 2)
+            look();
+        QCOMPARE(seen, clientSize);
+        if (style == 0) {
+            const QMdiSubWindow *sub = children().value(0);
+            QVERIFY(sub);
+            QVERIFY(sub->width() > clientSize.width());
+            QVERIFY(sub->height() > clientSize.height());
+            QCOMPARE(sub->widget()->size(), clientSize);
+        }
+    }
+
+    // A refused open brings the open screen forward, but a screen created
+    // hidden (a style other than 0, 1, 2) is not shown by it.
+    void refusedOpenLeavesAHiddenScreenHidden()
+    {
+        TTestScreenClass registered;
+        useTestScreen();
+        loader().Open("9999", 0, 7, nullptr, QString());
+        QCOMPARE(TVrelForm::Forms().size(), 1);
+        TVrelForm *hidden = TVrelForm::Forms().constFirst();
+        QVERIFY(hidden->isHidden());
+        loader().Open("9999", 0, 1, nullptr, QString());
+        QCOMPARE(TVrelForm::Forms().size(), 1);
+        QVERIFY(hidden->isHidden());
+        QCOMPARE(usage("tr9999.so"), 1);
+    }
+
+    // Screen 9998 sends a link made of literals in its module's read-only
+    // data; screen 9999 keeps its texts. They stay readable after the module
+    // is unloaded, since the link holds copies of its own.
+    void keptLinkTextsOutliveTheModule()
+    {
+        TTestScreenClass registered;
+        useTestScreen();
+        TTestScreenSetup::ReceivedTexts.clear();
+        loader().Open("9999", 0, 0, nullptr, QString());
+        loader().Open("9998", 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 2);
+        TVrelForm *sender = TVrelForm::Forms().constLast();
+        QCOMPARE(sender->ScreenID(), u"9998"_qs);
+        sender->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9998.so"));
+        QCOMPARE(TTestScreenSetup::ReceivedTexts,
+                 (QStringList{"literal command", "literal module", "9998", "9999", "literal name=literal value"}));
+    }
+
     void secondOpenBringsTheFirstToFront()
     {
         loader().Open("1000", 0, 0, nullptr, QString());

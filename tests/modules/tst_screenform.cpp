@@ -127,6 +127,12 @@ private slots:
         form->SetInitHeight(initHeight);
         form->LoadScreenPosition();
         const QRect before(33, 44, 333, 222);
+        if (file.isEmpty() && initWidth && initHeight) {
+            // The initial size is the form's client size; the frame adds to it.
+            QCOMPARE(sub->pos(), before.topLeft());
+            QCOMPARE(form->size(), expected.size());
+            return;
+        }
         QCOMPARE(sub->x(), expected.x() < 0 ? before.x() : expected.x());
         QCOMPARE(sub->y(), expected.y() < 0 ? before.y() : expected.y());
         QCOMPARE(sub->width(), expected.width() < 0 ? before.width() : expected.width());
