@@ -47,6 +47,30 @@ void setShortCut(QAction &item, const QKeySequence &shortCut)
         item.setShortcut(shortCut);
 }
 
+// Takes the shortcuts of one build's items back, last registered first, when
+// the menu bar goes. The toolkit keeps every registered shortcut in one list
+// sorted by key and searches that list from its end for the shortcut to
+// remove. The bar deletes its items in the order they were made, which is not
+// key order, so each deleted item would search a good part of the list and
+// exit would cost the square of the number of shortcuts. Made before the
+// build's first item, this object is deleted before them; it takes each
+// shortcut back from the end of the list, where it is found at once, and
+// leaves the items (which the bar deletes cheaply in order) without one.
+class TShortCutTearDown : public QObject {
+public:
+    explicit TShortCutTearDown(QMenuBar &bar) : QObject(&bar) {}
+    ~TShortCutTearDown() override
+    {
+        for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+            if (QAction *item = it->data())
+                item->setShortcut(QKeySequence());
+    }
+    void Add(QAction &item) { FItems.emplace_back(&item); }
+
+private:
+    std::vector<QPointer<QAction>> FItems;
+};
+
 // The shortcuts of one build, registered together when it ends. The toolkit
 // keeps all registered shortcuts in one list sorted by key and inserts each
 // in its place, moving the entries after it: registered as the items come,
@@ -54,6 +78,8 @@ void setShortCut(QAction &item, const QKeySequence &shortCut)
 // order, each goes in after the one before.
 class TShortCutBatch {
 public:
+    explicit TShortCutBatch(QMenuBar &bar) : FTearDown(new TShortCutTearDown(bar)) {}
+
     // `item` is new and has no shortcut yet.
     void Add(QAction &item, QKeySequence shortCut)
     {
@@ -65,8 +91,10 @@ public:
     {
         std::stable_sort(FPending.begin(), FPending.end(),
                          [](const Pending &a, const Pending &b) { return a.ShortCut < b.ShortCut; });
-        for (const Pending &p : FPending)
+        for (const Pending &p : FPending) {
             p.Item->setShortcut(p.ShortCut);
+            FTearDown->Add(*p.Item);
+        }
         FPending.clear();
     }
 
@@ -76,6 +104,7 @@ private:
         QKeySequence ShortCut;
     };
     std::vector<Pending> FPending;
+    TShortCutTearDown *FTearDown;
 };
 
 QMdiArea *mdiAreaOf(QMainWindow *form)
@@ -175,7 +204,8 @@ class TVrelMenuManager::TMenuBarBuilder {
 public:
     TMenuBarBuilder(TVrelMenuManager &manager, QMenuBar &bar)
         : FManager(manager), FItems(manager.Items()), FBar(bar), FHide(manager.HideMode()),
-          FShort(manager.Short()), FMode(manager.BuildMode()), FInsertAt(manager.Position())
+          FShort(manager.Short()), FMode(manager.BuildMode()), FInsertAt(manager.Position()),
+          FShortCuts(bar)
     {
     }
 

@@ -116,6 +116,9 @@ TVrelModuleLoader::TVrelModuleLoader()
     FModulePath = FPath + QStringLiteral("Screen/");
     FReportPath = FPath + QStringLiteral("Report/");
     FSavePath = FPath + QStringLiteral("Saved/");
+    // A precise timer: a coarse one may fire up to 5 % late, and a library
+    // given back must be unloaded within 5000 ms.
+    FGarbageCollector.setTimerType(Qt::PreciseTimer);
     FGarbageCollector.setInterval(5000);
     connect(&FGarbageCollector, &QTimer::timeout, this, &TVrelModuleLoader::CollectGarbage);
     FGarbageCollector.start();

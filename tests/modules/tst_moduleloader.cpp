@@ -45,6 +45,8 @@ private slots:
         QVERIFY(fresh.Prefix().isEmpty());
         QVERIFY(!fresh.CheckWindow());
         QCOMPARE(fresh.GarbageCollector().interval(), 5000);
+        // A coarse timer may fire up to 5 % late; the collector must run within 5000 ms.
+        QCOMPARE(fresh.GarbageCollector().timerType(), Qt::PreciseTimer);
         QVERIFY(fresh.GarbageCollector().isActive());
     }
 
