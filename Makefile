@@ -1,7 +1,7 @@
 # Entry points for a fresh Debian 12 machine:
 #   make run    installs what is missing, builds, starts the editor on the sample menu
 #   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
-#   make host   installs what is missing, builds, starts VrelHost on the sample menu
+#   make host   installs what is missing, builds, starts VrelHost on its demo menu
 # Further targets: make setup | build | check (tests without the sanitizer build) | bench
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
@@ -30,7 +30,7 @@ run: build
 	$(BUILD)/bin/Brenvik $(SAMPLE)
 
 host: build
-	$(BUILD)/bin/VrelHost $(SAMPLE)
+	$(BUILD)/bin/VrelHost examples/host/demo.dat
 
 check: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -23,7 +24,7 @@ THostWindow::THostWindow() : FArea(new QMdiArea(this))
     MenuManager->SetForm(this);
     MenuManager->OnCommand = [this](QObject *, TMenuCollectionItem *item, bool, bool &) {
         if (item)
-            OpenScreen(*item);
+            RunEntry(*item);
     };
     ModuleLoader->SetPrefix(QStringLiteral("tr"));
 }
@@ -42,8 +43,30 @@ bool THostWindow::OpenMenu(const QString &fileName, quint16 level, bool hideMode
     if (!MenuManager->SetFileName(QFileInfo(fileName).absoluteFilePath()))
         return false;
     MenuManager->BuildMenus(menuBar());
+    clearSeparatorLabels();
     setWindowTitle(QStringLiteral("VrelHost - %1").arg(QFileInfo(fileName).fileName()));
     return true;
+}
+
+void THostWindow::clearSeparatorLabels()
+{
+    for (QAction *action : menuBar()->findChildren<QAction *>())
+        if (action->isSeparator())
+            action->setText(QString());
+}
+
+void THostWindow::RunEntry(const TMenuCollectionItem &entry)
+{
+    switch (entry.RunStyle()) {
+    case rsNone:
+        break;
+    case rsCommand:
+        SendLink(entry);
+        break;
+    default:
+        OpenScreen(entry);
+        break;
+    }
 }
 
 void THostWindow::OpenScreen(const TMenuCollectionItem &entry)
@@ -52,9 +75,56 @@ void THostWindow::OpenScreen(const TMenuCollectionItem &entry)
         return;
     try {
         ModuleLoader->Open(entry.Command(), 0, entry.ScreenStyle(), nullptr, entry.Caption());
+        watchLinks();
     } catch (const EVrelError &e) {
         Prompter().ShowError(e.Message());
     }
+}
+
+TVrelForm *THostWindow::ActiveScreen() const
+{
+    const QMdiSubWindow *sub = FArea->activeSubWindow();
+    return sub ? qobject_cast<TVrelForm *>(sub->widget()) : nullptr;
+}
+
+void THostWindow::SendLink(const TMenuCollectionItem &entry)
+{
+    TVrelForm *sender = ActiveScreen();
+    if (!sender) {
+        statusBar()->showMessage(QStringLiteral("링크를 보낼 화면이 없습니다. 먼저 화면을 여십시오."));
+        return;
+    }
+    const QString parameter = entry.Parameters();
+    const qsizetype equals = parameter.indexOf(u'=');
+    const QString name = equals < 0 ? parameter : parameter.left(equals);
+    const QString value = equals < 0 ? QString() : parameter.mid(equals + 1);
+    // Stays unless a receiver's link display replaces it.
+    statusBar()->showMessage(QStringLiteral("%1: 화면 %2이(가) 열려 있지 않아 링크를 받을 화면이 없습니다.")
+                                 .arg(sender->Caption(), entry.Command()));
+    sender->SendLink(entry.ShortCaption(), name, value, entry.Command(), -1, stWindow);
+}
+
+void THostWindow::watchLinks()
+{
+    for (TVrelForm *form : TVrelForm::Forms())
+        if (!form->OnLinkReceive())
+            form->SetOnLinkReceive([this](QObject *receiver, TVrelLink &link) {
+                showReceivedLink(*static_cast<TVrelForm *>(receiver), link);
+            });
+}
+
+void THostWindow::showReceivedLink(const TVrelForm &receiver, const TVrelLink &link)
+{
+    QString sender;
+    for (const TVrelForm *form : TVrelForm::Forms())
+        if (form->Handle() == link.SenderHandle())
+            sender = form->Caption();
+    QStringList parameters;
+    for (qsizetype i = 0; i < link.Count(); ++i)
+        parameters.append(link.Strings(i));
+    statusBar()->showMessage(QStringLiteral("%1 ← %2: 링크 \"%3\" (%4)")
+                                 .arg(receiver.Caption(), sender.isEmpty() ? QStringLiteral("?") : sender,
+                                      link.Command(), parameters.join(QStringLiteral(", "))));
 }
 
 bool THostWindow::event(QEvent *event)

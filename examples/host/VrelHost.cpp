@@ -3,6 +3,7 @@
 // modules from the menu.
 //
 //   VrelHost [--level N] [--hide] [MENUFILE]
+#include "HostApplication.h"
 #include "HostWindow.h"
 
 #include "vrelFramework.h"
@@ -15,15 +16,15 @@
 
 namespace {
 
-// The bundled sample menu: beside the program, in the source tree above the
-// build directory, or where the source tree was at build time.
-QString bundledSample()
+// The demo menu: beside the program, in the source tree above the build
+// directory, or where the source tree was at build time.
+QString bundledDemoMenu()
 {
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList candidates{
-        dir + QStringLiteral("/sample.dat"),
-        dir + QStringLiteral("/../../examples/sample.dat"),
-        QStringLiteral(VREL_SOURCE_DIR "/examples/sample.dat"),
+        dir + QStringLiteral("/demo.dat"),
+        dir + QStringLiteral("/../../examples/host/demo.dat"),
+        QStringLiteral(VREL_SOURCE_DIR "/examples/host/demo.dat"),
     };
     for (const QString &path : candidates)
         if (QFileInfo(path).isFile())
@@ -36,7 +37,7 @@ QString bundledSample()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("VrelHost"));
+    SetUpHostApplication(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens screen modules from a menu file."));
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Leave out the entries the level does not grant, instead of disabling them."));
     parser.addOption(levelOption);
     parser.addOption(hideOption);
-    parser.addPositionalArgument(QStringLiteral("MENUFILE"), QStringLiteral("Menu file (default: the bundled sample)."));
+    parser.addPositionalArgument(QStringLiteral("MENUFILE"), QStringLiteral("Menu file (default: the demo menu examples/host/demo.dat)."));
     parser.process(app);
 
     bool ok = false;
@@ -62,7 +63,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "VrelHost: one menu file at most\n");
         return 2;
     }
-    const QString menuFile = files.isEmpty() ? bundledSample() : files.first();
+    const QString menuFile = files.isEmpty() ? bundledDemoMenu() : files.first();
 
     TVrelFramework framework;
     THostWindow window;

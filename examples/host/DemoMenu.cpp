@@ -1,0 +1,115 @@
+#include "DemoMenu.h"
+
+#include "vrelMenu.h"
+
+namespace {
+
+// Window kinds of a screen entry (ScreenStyle).
+enum : int { kMdiChild = 0, kOwnWindow = 1, kDialog = 2 };
+
+class TDemoWriter {
+public:
+    explicit TDemoWriter(TMenuCollection &menu) : FMenu(menu) {}
+
+    // A top-level entry with `children` entries below it.
+    TMenuCollectionItem &Top(const QString &caption, int children)
+    {
+        FTop = caption;
+        TMenuCollectionItem &e = entry(caption);
+        e.SetRunStyle(rsNone);
+        e.SetCount(children);
+        return e;
+    }
+
+    TMenuCollectionItem &Screen(const QString &caption, const QString &code, int style,
+                                const QString &hotKey, const QString &hint)
+    {
+        TMenuCollectionItem &e = entry(caption);
+        e.SetCommand(code);
+        e.SetModuleName(code);
+        e.SetRunStyle(rsDLL);
+        e.SetScreenStyle(style);
+        e.SetHotKey(hotKey);
+        e.SetHint(hint);
+        return e;
+    }
+
+    // A command of the application: the host sends the link `command` from
+    // the active screen to the screens of `receiver`, with one parameter.
+    TMenuCollectionItem &Link(const QString &caption, const QString &command, const QString &receiver,
+                              const QString &parameter, const QString &hotKey, const QString &hint)
+    {
+        TMenuCollectionItem &e = entry(caption);
+        e.SetShortCaption(command);
+        e.SetCommand(receiver);
+        e.SetParameters(parameter);
+        e.SetRunStyle(rsCommand);
+        e.SetHotKey(hotKey);
+        e.SetHint(hint);
+        return e;
+    }
+
+    void Separator()
+    {
+        TMenuCollectionItem &e = entry(QStringLiteral("-"));
+        e.SetButtons({});
+        e.SetOptions({});
+    }
+
+    void WindowList(const QString &caption)
+    {
+        TMenuCollectionItem &e = entry(caption);
+        e.SetMenuStyle(msWindows);
+        e.SetRunStyle(rsNone);
+    }
+
+private:
+    // A new entry as the editor makes one, granted to every user group.
+    TMenuCollectionItem &entry(const QString &caption)
+    {
+        TMenuCollectionItem &e = *FMenu.Add();
+        e.SetCaption(caption);
+        e.SetPermission(65535);
+        e.SetTop(FTop);
+        return e;
+    }
+
+    TMenuCollection &FMenu;
+    QString FTop;
+};
+
+} // namespace
+
+void BuildDemoMenu(TMenuCollection &menu)
+{
+    TDemoWriter w(menu);
+    w.Top(QStringLiteral("고객관리"), 5);
+    w.Screen(QStringLiteral("[1000] 고객리스트"), QStringLiteral("1000"), kMdiChild, QStringLiteral("Ctrl+1"),
+             QStringLiteral("고객 목록 화면을 엽니다"));
+    w.Screen(QStringLiteral("[1010] 신규고객 등록"), QStringLiteral("1010"), kMdiChild, QStringLiteral("Ctrl+2"),
+             QStringLiteral("신규고객 등록 화면을 엽니다"));
+    w.Separator();
+    w.Screen(QStringLiteral("[1000] 고객리스트 (별도 창)"), QStringLiteral("1000"), kOwnWindow, QString(),
+             QStringLiteral("고객 목록 화면을 별도 창으로 엽니다"));
+    w.Screen(QStringLiteral("[1010] 신규고객 등록 (대화상자)"), QStringLiteral("1010"), kDialog, QString(),
+             QStringLiteral("신규고객 등록 화면을 대화상자로 엽니다"));
+
+    w.Top(QStringLiteral("링크"), 2);
+    w.Link(QStringLiteral("고객 선택 보내기 (1000 → 1010)"), QStringLiteral("고객선택"), QStringLiteral("1010"),
+           QStringLiteral("고객번호=1001"), QStringLiteral("Ctrl+L"),
+           QStringLiteral("고객리스트에서 고른 고객을 신규고객 등록 화면에 보냅니다"));
+    w.Link(QStringLiteral("등록 결과 돌려주기 (1010 → 1000)"), QStringLiteral("등록결과"), QStringLiteral("1000"),
+           QStringLiteral("등록결과=완료"), QStringLiteral("Ctrl+R"),
+           QStringLiteral("신규고객 등록 화면의 결과를 고객리스트에 돌려줍니다"));
+
+    w.Top(QStringLiteral("창"), 1);
+    w.WindowList(QStringLiteral("열린 화면"));
+}
+
+void WriteDemoMenu(const QString &fileName)
+{
+    TMenuCollection menu;
+    menu.SetSaveMode(smText);
+    BuildDemoMenu(menu);
+    menu.SaveToFile(fileName);
+}

@@ -1,0 +1,20 @@
+// The demo menu of VrelHost (demo.dat beside this file): the two sample
+// screens as MDI children, the same screens as a window of their own and as a
+// dialog, two commands that send links between the screens, and a window
+// menu with the window commands and the list of open screens. The file is
+// made by BuildDemoMenu and the framework's file code, never by hand:
+//
+//   cmake --build build --target host-demo-menu
+#pragma once
+
+#include <QString>
+
+class TMenuCollection;
+
+// Appends the demo definition to `menu` (which should be empty) in the form
+// the editor saves: pre-order, each entry's Count and Top filled.
+void BuildDemoMenu(TMenuCollection &menu);
+
+// Writes the demo definition as a plain menu file; raises the file code's
+// error when the file cannot be written.
+void WriteDemoMenu(const QString &fileName);
