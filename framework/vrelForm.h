@@ -275,6 +275,9 @@ public:
     // otherwise: InitWidth and InitHeight where above 0, else the size the
     // form's description gave it.
     QSize InitialClientSize() const;
+    // The initial client size: what a sub-window or window made around the
+    // form asks of it, instead of its layout's much smaller wish.
+    QSize sizeHint() const override { return InitialClientSize(); }
     // Gives the form this client size; the sub-window of an MDI child keeps
     // its frame around it, so the frame adds to the size instead of taking
     // from it. A maximized sub-window is left as it is.

@@ -1,9 +1,15 @@
+#include "DemoMenu.h"
+#include "HostApplication.h"
 #include "HostWindow.h"
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
+#include "vrelIniFile.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +24,7 @@ class TestHost : public QObject {
     ScriptedPrompter FNoDialogs;
 
     static QString sample() { return QStringLiteral(VREL_TEST_DATA "/../../examples/sample.dat"); }
+    static QString demo() { return QStringLiteral(VREL_TEST_DATA "/../../examples/host/demo.dat"); }
 
     // The sample with every entry's screen style set to `style`.
     QString sampleWithStyle(int style)
@@ -42,6 +49,28 @@ class TestHost : public QObject {
         return nullptr;
     }
     QList<QMdiSubWindow *> children() const { return FWindow->MdiArea()->subWindowList(); }
+    // The built item whose text is `caption`.
+    QAction *item(const QString &caption) const
+    {
+        for (QAction *action : FWindow->menuBar()->findChildren<QAction *>())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
+    }
+    void trigger(const QString &caption)
+    {
+        QAction *action = item(caption);
+        QVERIFY2(action, qPrintable(caption));
+        action->trigger();
+    }
+    QMdiSubWindow *subWindowOf(const QString &code) const
+    {
+        for (QMdiSubWindow *sub : children())
+            if (auto *form = qobject_cast<TVrelForm *>(sub->widget()); form && form->ScreenID() == code)
+                return sub;
+        return nullptr;
+    }
+    QString status() const { return FWindow->statusBar()->currentMessage(); }
 
 private slots:
     void init()
@@ -112,6 +141,162 @@ private slots:
         QMdiSubWindow *again = FWindow->MdiArea()->activeSubWindow();
         QCOMPARE(again->widget()->windowTitle(), u"[1000] 고객리스트"_qs);
         QCOMPARE(again->geometry(), QRect(50, 60, 500, 300));
+    }
+
+    // The committed demo menu is what its generator writes, byte for byte.
+    void demoMenuIsGenerated()
+    {
+        const QString written = FDir->filePath("demo.dat");
+        WriteDemoMenu(written);
+        QFile generated(written), committed(demo());
+        QVERIFY(generated.open(QIODevice::ReadOnly) && committed.open(QIODevice::ReadOnly));
+        QCOMPARE(committed.readAll(), generated.readAll());
+    }
+
+    void demoMenuBar()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        QStringList titles;
+        for (QAction *action : FWindow->menuBar()->actions())
+            titles.append(action->text());
+        QCOMPARE(titles, (QStringList{u"고객관리"_qs, u"링크"_qs, u"창"_qs}));
+        // Separators show as a line only, without the "-" of their caption.
+        const QList<QAction *> all = FWindow->menuBar()->findChildren<QAction *>();
+        QVERIFY(std::count_if(all.begin(), all.end(), [](QAction *a) { return a->isSeparator(); }) >= 3);
+        for (QAction *action : all)
+            if (action->isSeparator())
+                QVERIFY(action->text().isEmpty());
+    }
+
+    // The screens of the demo menu open with their forms' client sizes (no
+    // position file yet); the frame of a sub-window adds to that size.
+    void demoScreensOpenWithTheirSize_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("mdiChild");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::newRow("list") << u"[1000] 고객리스트"_qs << true << QSize(741, 465);
+        QTest::newRow("new customer") << u"[1010] 신규고객 등록"_qs << true << QSize(635, 337);
+        QTest::newRow("list, own window") << u"[1000] 고객리스트 (별도 창)"_qs << false << QSize(741, 465);
+        QTest::newRow("new customer, dialog") << u"[1010] 신규고객 등록 (대화상자)"_qs << false << QSize(635, 337);
+    }
+    void demoScreensOpenWithTheirSize()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, mdiChild);
+        QFETCH(QSize, clientSize);
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        QSize seen;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            if (TVrelForm *form = TVrelForm::Forms().value(0); form && form->isModal()) {
+                modal = true;
+                seen = form->size();
+                form->close();
+            }
+        });
+        trigger(caption);
+        if (!modal) {
+            QCOMPARE(TVrelForm::Forms().size(), 1);
+            TVrelForm *form = TVrelForm::Forms().constFirst();
+            QCOMPARE(form->SubWindow() != nullptr, mdiChild);
+            seen = form->size();
+            if (mdiChild) {
+                QVERIFY(form->SubWindow()->width() > clientSize.width());
+                QVERIFY(form->SubWindow()->height() > clientSize.height());
+            }
+        }
+        QCOMPARE(seen, clientSize);
+    }
+
+    // Closing writes the position file with the size the screen opened with;
+    // the next opening restores that place and size.
+    void demoScreenComesBackWhereItWas()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1010] 신규고객 등록"_qs);
+        QMdiSubWindow *sub = subWindowOf("1010");
+        QVERIFY(sub);
+        const QRect opened = sub->geometry();
+        sub->close();
+        runDeferredDeletes();
+        QVERIFY(children().isEmpty());
+        const TVrelIniFile ini(FDir->filePath("1010.sav"));
+        QCOMPARE(int(ini.ReadInteger("POSITION", "WIDTH", 0)), opened.width());
+        QCOMPARE(int(ini.ReadInteger("POSITION", "HEIGHT", 0)), opened.height());
+
+        trigger(u"[1010] 신규고객 등록"_qs);
+        sub = subWindowOf("1010");
+        QVERIFY(sub);
+        QCOMPARE(sub->geometry(), opened);
+        QCOMPARE(sub->widget()->size(), QSize(635, 337));
+    }
+
+    // The window menu: six commands, then the open screens; choosing a screen
+    // activates it, and "close all" closes every one.
+    void demoWindowMenu()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1000] 고객리스트"_qs);
+        trigger(u"[1010] 신규고객 등록"_qs);
+        QMenu *menu = item(u"창"_qs)->menu();
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts.append(action->text());
+        QCOMPARE(texts.mid(6), (QStringList{u"&1 [1000] 고객리스트"_qs, u"&2 [1010] 신규고객 등록"_qs}));
+        QCOMPARE(FWindow->MdiArea()->activeSubWindow(), subWindowOf("1010"));
+        menu->actions().at(6)->trigger();
+        QCOMPARE(FWindow->MdiArea()->activeSubWindow(), subWindowOf("1000"));
+
+        menu->actions().at(1)->trigger(); // side by side
+        QCOMPARE(subWindowOf("1000")->y(), subWindowOf("1010")->y());
+        QVERIFY(subWindowOf("1000")->x() != subWindowOf("1010")->x());
+
+        menu->actions().at(4)->trigger(); // close all
+        runDeferredDeletes();
+        QVERIFY(children().isEmpty());
+        QVERIFY(TVrelForm::Forms().isEmpty());
+    }
+
+    // A link from the list to the new-customer form and back: the command
+    // entries send from the active screen to the screens of their code.
+    void demoLinkToTheDetailAndBack()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        const QString there = u"고객 선택 보내기 (1000 → 1010)"_qs;
+        const QString back = u"등록 결과 돌려주기 (1010 → 1000)"_qs;
+        trigger(there);
+        QCOMPARE(status(), u"링크를 보낼 화면이 없습니다. 먼저 화면을 여십시오."_qs);
+
+        trigger(u"[1000] 고객리스트"_qs);
+        trigger(there);
+        QVERIFY2(status().contains(u"화면 1010이(가) 열려 있지 않아"_qs), qPrintable(status()));
+
+        trigger(u"[1010] 신규고객 등록"_qs);
+        FWindow->MdiArea()->setActiveSubWindow(subWindowOf("1000"));
+        trigger(there);
+        QCOMPARE(status(), u"[1010] 신규고객 등록 ← [1000] 고객리스트: 링크 \"고객선택\" (고객번호=1001)"_qs);
+
+        FWindow->MdiArea()->setActiveSubWindow(subWindowOf("1010"));
+        trigger(back);
+        QCOMPARE(status(), u"[1000] 고객리스트 ← [1010] 신규고객 등록: 링크 \"등록결과\" (등록결과=완료)"_qs);
+    }
+
+    // The application's set-up: Korean button texts in message boxes, and the
+    // application's icon on the screens' sub-windows.
+    void hostApplicationSetUp()
+    {
+        QVERIFY(SetUpHostApplication(*qApp));
+        QMessageBox box(QMessageBox::Question, "x", "y", QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), u"확인"_qs);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), u"취소"_qs);
+
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1000] 고객리스트"_qs);
+        const QImage shown = subWindowOf("1000")->windowIcon().pixmap(16, 16).toImage();
+        QCOMPARE(shown, HostIcon().pixmap(16, 16).toImage());
     }
 
     // Level 0 grants nothing: the entries are disabled, or left out with --hide.
