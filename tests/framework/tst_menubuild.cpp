@@ -230,6 +230,27 @@ private slots:
         QCOMPARE(built, keys + QStringList{"Alt+X"});
     }
 
+    // The bar takes the shortcuts of its builds back when it goes; items a
+    // program deleted before, with their shortcuts, are skipped.
+    void tearDownAfterItemsWentFirst()
+    {
+        TVrelMenuManager m;
+        addEntry(m.Items(), "P", 3);
+        for (const char *key : {"Ctrl+F2", "F1", "Ctrl+F3"})
+            addEntry(m.Items(), "item").SetHotKey(key);
+        addEntry(m.Items(), "T").SetHotKey("Alt+X");
+        auto bar = std::make_unique<QMenuBar>();
+        m.BuildMenus(bar.get());
+        m.BuildMenus(bar.get());
+        QMenu *first = bar->actions().at(0)->menu();
+        delete first->actions().at(1);
+        delete bar->actions().at(1);
+        QCOMPARE(ShortCutToText(first->actions().at(0)->shortcut()), u"Ctrl+F2"_qs);
+        const QPointer<QAction> kept = first->actions().at(0);
+        bar.reset();
+        QVERIFY(!kept);
+    }
+
     void settingUpAgainReplacesTheShortCut()
     {
         TVrelMenuManager m;
