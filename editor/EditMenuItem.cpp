@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "HangulEdit.h"
+#include "ScreenFit.h"
 #include "vrelHash.h"
 #include "vrelCodePage.h"
 #include "vrelIniFile.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -292,11 +294,29 @@ void TfrmEditMenuItem::buildLayout()
     bottom->addStretch();
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
+    // Everything but the buttons scrolls when the screen is too small for it
+    // (a small screen, or large scaling): OK and Cancel always stay in view.
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addLayout(top);
+    contentLayout->addWidget(permissions);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(permissions);
+    layout->addWidget(scroll, 1);
     layout->addLayout(bottom);
-    setFixedSize(693, 513);
+    // At least the classic 693 × 513, and as large as the fields need to be
+    // shown whole; never larger than the screen.
+    const QMargins margins = layout->contentsMargins();
+    const QSize needed = content->sizeHint()
+                         + QSize(margins.left() + margins.right(),
+                                 margins.top() + margins.bottom() + layout->spacing() + bottom->sizeHint().height());
+    const QSize wanted = needed.expandedTo(QSize(693, 513));
+    resize(FitOnScreen(QRect(QPoint(), wanted), screen()->availableGeometry()).size());
 }
 
 void TfrmEditMenuItem::setTabOrder()
@@ -552,7 +572,9 @@ bool ShowEditMenuItem(TMenuCollectionItem &item, bool &cascade, QWidget *parent,
         interact(dialog);
     } else {
         // Centred on the screen, not on the main window.
-        dialog.move(dialog.screen()->availableGeometry().center() - dialog.rect().center());
+        const QRect available = dialog.screen()->availableGeometry();
+        dialog.move(FitOnScreen(QRect(available.center() - dialog.rect().center(), dialog.size()), available)
+                        .topLeft());
         dialog.exec();
     }
     if (dialog.result() != QDialog::Accepted)
