@@ -239,9 +239,9 @@ void TfrmEditMenuItem::buildLayout()
     performanceBox->addWidget(cbCache);
     performanceBox->addWidget(cbUnLoad);
 
-    // 사용권한(&M): sixteen boxes in four columns of four, the cascade box
+    // 사용권한(&R): sixteen boxes in four columns of four, the cascade box
     // below them, the select buttons on the right.
-    auto *permissions = new QGroupBox(QStringLiteral("사용권한(&M)"), this);
+    auto *permissions = new QGroupBox(QStringLiteral("사용권한(&R)"), this);
     auto *levelGrid = new QGridLayout;
     levelGrid->setVerticalSpacing(3);
     for (int i = 1; i <= 16; ++i) {
@@ -253,7 +253,7 @@ void TfrmEditMenuItem::buildLayout()
     cbPermission = newCheck(permissions, "cbPermission", QStringLiteral("하위 메뉴의 권한도 동일하게 설정"));
     sbSelectAll = new QToolButton(permissions);
     sbSelectAll->setObjectName(QStringLiteral("sbSelectAll"));
-    sbSelectAll->setText(QStringLiteral("모두선택(&S)"));
+    sbSelectAll->setText(QStringLiteral("모두선택(&A)"));
     sbSelectAll->setAutoRaise(true);
     sbSelectAll->setFocusPolicy(Qt::StrongFocus);
     sbSelectNone = new QToolButton(permissions);

@@ -3,20 +3,21 @@
 
 #include <QRect>
 
-// Room left around a window for its frame and title bar, which the window's
-// own geometry does not include.
-inline constexpr int kFrameRoom = 48;
+// Room left for a window's frame, which the window's own geometry does not
+// include: its title bar above, a border at the other sides.
+inline constexpr int kTitleRoom = 32;
+inline constexpr int kBorderRoom = 8;
 
 // `wanted` moved, and made smaller only where moving is not enough, so that
 // it and its frame lie inside `available` (a screen's available geometry).
 inline QRect FitOnScreen(QRect wanted, const QRect &available)
 {
-    const int width = qMin(wanted.width(), available.width() - kFrameRoom / 3);
-    const int height = qMin(wanted.height(), available.height() - kFrameRoom);
-    const int right = available.left() + available.width() - kFrameRoom / 3 - width;
-    const int bottom = available.top() + available.height() - kFrameRoom - height;
-    wanted.setSize(QSize(width, height));
-    wanted.moveTopLeft(QPoint(qBound(available.left(), wanted.left(), qMax(available.left(), right)),
-                              qBound(available.top(), wanted.top(), qMax(available.top(), bottom))));
-    return wanted;
+    const int width = qMin(wanted.width(), available.width() - 2 * kBorderRoom);
+    const int height = qMin(wanted.height(), available.height() - kTitleRoom - kBorderRoom);
+    const int left = available.left() + kBorderRoom;
+    const int top = available.top() + kTitleRoom;
+    const int right = available.left() + available.width() - kBorderRoom - width;
+    const int bottom = available.top() + available.height() - kBorderRoom - height;
+    return QRect(qBound(left, wanted.left(), qMax(left, right)), qBound(top, wanted.top(), qMax(top, bottom)),
+                 width, height);
 }
