@@ -1,5 +1,6 @@
 #include "vrelMenuCheck.h"
 
+#include "vrelCodePage.h"
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelModule.h"
@@ -103,13 +104,29 @@ qsizetype firstClaim(QHash<Key, qsizetype> &claims, const Key &key, qsizetype en
     return entry;
 }
 
-// The stored properties of an entry, each in its text form.
-QStringList propertyTexts(const TMenuCollectionItem &entry)
+// Whether a text can change on its way through a file: the file is one line
+// per entry with each value between its tags, in code page 949, so a line
+// break, a "<" or a character the code page lacks may not come back.
+bool textMayChange(const QString &text)
 {
-    QStringList texts;
-    for (const TPropInfo &prop : TMenuCollectionItem::PropertyList().Items())
-        texts << PropertyToText(entry, prop);
-    return texts;
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c == u'<' || c == u'\r' || c == u'\n')
+            return true;
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    return !ascii && fromCodePage(toCodePage(text)) != text;
+}
+
+// Whether any text of an entry may change through a file. The other values
+// are numbers, flags and names whose text forms always read back.
+bool mayChangeBySave(const TMenuCollectionItem &e)
+{
+    for (const QString *text : {&e.Caption(), &e.Command(), &e.Group(), &e.Hint(), &e.HotKey(), &e.ModuleName(),
+                                &e.Parameters(), &e.Path(), &e.ShortCaption(), &e.Top()})
+        if (textMayChange(*text))
+            return true;
+    return false;
 }
 
 // Names of the properties of `entry` that read back differently in `back`.
@@ -136,21 +153,13 @@ QStringList changedBySave(const TMenuCollectionItem &entry)
 }
 
 // Values that would not read back the same after a save, and values outside
-// the ranges the runtime accepts. The whole list is written and read back
-// once; only where that shows a difference, or where a value broke the list
-// apart, is an entry written on its own to tell exactly what changes.
+// the ranges the runtime accepts. Only an entry with a text that may change
+// is written and read back, to tell exactly what changes.
 void checkValues(const std::vector<const TMenuCollectionItem *> &entries, std::vector<TMenuFinding> &findings)
 {
-    TMenuCollection written;
-    for (const TMenuCollectionItem *entry : entries)
-        written.Add()->Assign(*entry);
-    TMenuCollection readBack;
-    readBack.SetXML(written.XML());
-    const bool aligned = readBack.Count() == written.Count();
     for (size_t i = 0; i < entries.size(); ++i) {
         const TMenuCollectionItem &entry = *entries[i];
-        const bool suspect = !aligned || propertyTexts(entry) != propertyTexts(*readBack.Items(qsizetype(i)));
-        const QStringList changed = suspect ? changedBySave(entry) : QStringList();
+        const QStringList changed = mayChangeBySave(entry) ? changedBySave(entry) : QStringList();
         if (!changed.isEmpty())
             findings.push_back({TMenuFindingKind::ChangedBySave, qsizetype(i), -1,
                                 QStringLiteral("%1 값이 저장한 뒤 같게 읽히지 않습니다 "
