@@ -52,9 +52,18 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->header()->setStretchLastSection(true);
     List->setColumnWidth(0, 160);
+    // The whole text of the chosen finding, which the narrow column cuts.
+    Detail = new QLabel(body);
+    Detail->setObjectName(QStringLiteral("lblProblem"));
+    Detail->setWordWrap(true);
+    Detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(Summary);
     layout->addWidget(List, 1);
+    layout->addWidget(Detail);
     setWidget(body);
+    connect(List, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *row) {
+        Detail->setText(row ? row->text(0) + QStringLiteral(": ") + row->text(1) : QString());
+    });
     connect(List, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *row) { ShowFinding(List->indexOfTopLevelItem(row)); });
 }
@@ -67,6 +76,7 @@ void TProblemList::RunChecks(const TMenuCheckOptions &options)
     const std::vector<TMenuFinding> findings = CheckMenuTree(entries, options);
 
     List->clear();
+    Detail->clear();
     FEntries.clear();
     FEntries.reserve(findings.size());
     QList<QTreeWidgetItem *> rows;
@@ -97,6 +107,7 @@ void TProblemList::MarkOutdated()
 void TProblemList::Clear()
 {
     List->clear();
+    Detail->clear();
     FEntries.clear();
     FSummaryText.clear();
     Summary->clear();

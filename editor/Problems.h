@@ -32,6 +32,7 @@ public:
 
     QLabel *Summary = nullptr;   // "문제 3건", "문제가 없습니다", ...
     QTreeWidget *List = nullptr; // one row per finding: 메뉴, 문제
+    QLabel *Detail = nullptr;    // the chosen finding in full
 
 private:
     QTreeWidget *FDocument;

@@ -84,6 +84,9 @@ private slots:
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(F.selectedText(), u"상세"_qs);
         QVERIFY(F.node(u"등록"_qs)->isExpanded());
+        // The whole text of the chosen finding, which its column may cut.
+        QCOMPARE(F.Main->Problems->Detail->text(),
+                 u"상세: "_qs + list()->topLevelItem(0)->text(1));
     }
 
     // The list follows the document only when run again; a finding whose
