@@ -7,6 +7,9 @@
 #include "vrelPrompt.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,6 +48,7 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent)
     grid->setRowStretch(8, 1);
     PageControl1->addTab(userGroups, QStringLiteral("사용자그룹"));
     PageControl1->addTab(new QWidget, QStringLiteral("메뉴그룹"));
+    PageControl1->addTab(createCheckPage(), QStringLiteral("검사"));
 
     Button1 = new QPushButton(QStringLiteral("확인"), this);
     Button2 = new QPushButton(QStringLiteral("취소"), this);
@@ -68,8 +72,33 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
+QWidget *TfrmConfig::createCheckPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    eModuleDir = new QLineEdit(page);
+    eModuleDir->setObjectName(QStringLiteral("eModuleDir"));
+    eModuleDir->setPlaceholderText(QStringLiteral("비워 두면 모듈 파일은 검사하지 않습니다"));
+    auto *browse = new QPushButton(QStringLiteral("찾아보기(&B)..."), page);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("모듈 폴더"), eModuleDir->text());
+        if (!dir.isEmpty())
+            eModuleDir->setText(QDir::toNativeSeparators(dir));
+    });
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(eModuleDir, 1);
+    dirRow->addWidget(browse);
+    form->addRow(QStringLiteral("모듈 폴더(&M):"), dirRow);
+    eModulePrefix = new QLineEdit(page);
+    eModulePrefix->setObjectName(QStringLiteral("eModulePrefix"));
+    form->addRow(QStringLiteral("모듈 이름 앞부분(&P):"), eModulePrefix);
+    return page;
+}
+
 void TfrmConfig::FormCreate()
 {
+    eModuleDir->setText(ModuleDirectory);
+    eModulePrefix->setText(ModulePrefix);
     Level = quint16(DefaultPermission & 0xFFFF);
     for (int n = 1; n <= 16; ++n) {
         C[n - 1]->setChecked(TestBit(Level, n - 1));
@@ -92,8 +121,11 @@ bool TfrmConfig::ApplyConfig()
     UserGroupNames.clear();
     for (QLineEdit *name : N)
         UserGroupNames.append(name->text());
+    ModuleDirectory = eModuleDir->text().trimmed();
+    ModulePrefix = eModulePrefix->text().trimmed();
     try {
         SaveSettings();
+        SaveCheckSettings();
     } catch (const EVrelError &e) {
         Prompter().ShowError(e.Message());
         return false;

@@ -1,5 +1,5 @@
-// The settings dialog: the names of the sixteen user groups and the default
-// permission mask, written back to the settings file on OK.
+// The settings dialog: the names of the sixteen user groups, the default
+// permission mask and the module folder of the problem list, written back to the settings file on OK.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +21,9 @@ public:
     QTabWidget *PageControl1 = nullptr;
     std::array<QCheckBox *, 16> C{};
     std::array<QLineEdit *, 16> N{};
+    // Page "검사": where the problem list looks for module libraries.
+    QLineEdit *eModuleDir = nullptr;
+    QLineEdit *eModulePrefix = nullptr;
     QPushButton *Button1 = nullptr;   // 확인
     QPushButton *Button2 = nullptr;   // 취소
 
@@ -32,6 +35,9 @@ public:
     // and writes the settings file. False, with the error shown, when the file
     // could not be written; the new values are kept in memory all the same.
     bool ApplyConfig();
+
+private:
+    QWidget *createCheckPage();
 };
 
 // Runs the settings dialog; OK stores and writes, Cancel changes nothing.

@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "HangulEdit.h"
+#include "ScreenFit.h"
 #include "vrelHash.h"
 #include "vrelCodePage.h"
 #include "vrelIniFile.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -237,9 +239,9 @@ void TfrmEditMenuItem::buildLayout()
     performanceBox->addWidget(cbCache);
     performanceBox->addWidget(cbUnLoad);
 
-    // 사용권한(&M): sixteen boxes in four columns of four, the cascade box
+    // 사용권한(&R): sixteen boxes in four columns of four, the cascade box
     // below them, the select buttons on the right.
-    auto *permissions = new QGroupBox(QStringLiteral("사용권한(&M)"), this);
+    auto *permissions = new QGroupBox(QStringLiteral("사용권한(&R)"), this);
     auto *levelGrid = new QGridLayout;
     levelGrid->setVerticalSpacing(3);
     for (int i = 1; i <= 16; ++i) {
@@ -251,7 +253,7 @@ void TfrmEditMenuItem::buildLayout()
     cbPermission = newCheck(permissions, "cbPermission", QStringLiteral("하위 메뉴의 권한도 동일하게 설정"));
     sbSelectAll = new QToolButton(permissions);
     sbSelectAll->setObjectName(QStringLiteral("sbSelectAll"));
-    sbSelectAll->setText(QStringLiteral("모두선택(&S)"));
+    sbSelectAll->setText(QStringLiteral("모두선택(&A)"));
     sbSelectAll->setAutoRaise(true);
     sbSelectAll->setFocusPolicy(Qt::StrongFocus);
     sbSelectNone = new QToolButton(permissions);
@@ -292,11 +294,29 @@ void TfrmEditMenuItem::buildLayout()
     bottom->addStretch();
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
+    // Everything but the buttons scrolls when the screen is too small for it
+    // (a small screen, or large scaling): OK and Cancel always stay in view.
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addLayout(top);
+    contentLayout->addWidget(permissions);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(permissions);
+    layout->addWidget(scroll, 1);
     layout->addLayout(bottom);
-    setFixedSize(693, 513);
+    // At least the classic 693 × 513, and as large as the fields need to be
+    // shown whole; never larger than the screen.
+    const QMargins margins = layout->contentsMargins();
+    const QSize needed = content->sizeHint()
+                         + QSize(margins.left() + margins.right(),
+                                 margins.top() + margins.bottom() + layout->spacing() + bottom->sizeHint().height());
+    const QSize wanted = needed.expandedTo(QSize(693, 513));
+    resize(FitOnScreen(QRect(QPoint(), wanted), screen()->availableGeometry()).size());
 }
 
 void TfrmEditMenuItem::setTabOrder()
@@ -552,7 +572,9 @@ bool ShowEditMenuItem(TMenuCollectionItem &item, bool &cascade, QWidget *parent,
         interact(dialog);
     } else {
         // Centred on the screen, not on the main window.
-        dialog.move(dialog.screen()->availableGeometry().center() - dialog.rect().center());
+        const QRect available = dialog.screen()->availableGeometry();
+        dialog.move(FitOnScreen(QRect(available.center() - dialog.rect().center(), dialog.size()), available)
+                        .topLeft());
         dialog.exec();
     }
     if (dialog.result() != QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "Global.h"
 
 #include "vrelIniFile.h"
+#include "vrelMenuCheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,11 +10,16 @@ QStringList UserGroupNames;
 QStringList MenuGroupNames;
 int DefaultPermission = 65535;
 QString DefaultMenuGroup;
+QString ModuleDirectory;
+QString ModulePrefix = QStringLiteral("tr");
+QStringList RecentFiles;
 
 namespace {
 
 const QString kPermition = QStringLiteral("PERMITION");
 const QString kGroups = QStringLiteral("GROUPS");
+const QString kCheck = QStringLiteral("CHECK");
+const QString kRecent = QStringLiteral("RECENT");
 
 QString gSettingsFileName;
 
@@ -21,11 +27,6 @@ QString gSettingsFileName;
 QString numberedKey(const char *stem, int i)
 {
     return QString::fromLatin1(stem) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-QString defaultUserGroupName(int i)
-{
-    return QStringLiteral("Level %1").arg(i);
 }
 
 int clampedCount(qint64 count)
@@ -57,17 +58,42 @@ void LoadSettings()
     const TVrelIniFile ini(SettingsFileName());
 
     DefaultPermission = int(ini.ReadInteger(kPermition, QStringLiteral("DEFAULT"), 65535));
-    const int names = clampedCount(ini.ReadInteger(kPermition, QStringLiteral("COUNT"), kUserGroupCount));
-    for (int i = 1; i <= names; ++i)
-        UserGroupNames.append(ini.ReadString(kPermition, numberedKey("NAME", i), defaultUserGroupName(i)));
     // The dialogs name all sixteen groups of a mask, also when the file lists fewer.
-    for (int i = int(UserGroupNames.size()) + 1; i <= kUserGroupCount; ++i)
-        UserGroupNames.append(defaultUserGroupName(i));
+    UserGroupNames = ReadUserGroupNames(ini);
 
     DefaultMenuGroup = ini.ReadString(kGroups, QStringLiteral("DEFAULT"), QString());
     const int groups = clampedCount(ini.ReadInteger(kGroups, QStringLiteral("COUNT"), 0));
     for (int i = 1; i <= groups; ++i)
         MenuGroupNames.append(ini.ReadString(kGroups, numberedKey("GROUP", i), QString()));
+
+    ModuleDirectory = ini.ReadString(kCheck, QStringLiteral("MODULEDIR"), QString());
+    ModulePrefix = ini.ReadString(kCheck, QStringLiteral("PREFIX"), QStringLiteral("tr"));
+    RecentFiles.clear();
+    const int recent = qMin(clampedCount(ini.ReadInteger(kRecent, QStringLiteral("COUNT"), 0)), kRecentFileCount);
+    for (int i = 1; i <= recent; ++i)
+        if (const QString file = ini.ReadString(kRecent, numberedKey("FILE", i), QString()); !file.isEmpty())
+            RecentFiles.append(file);
+}
+
+void SaveCheckSettings()
+{
+    TVrelIniFile ini(SettingsFileName());
+    ini.WriteString(kCheck, QStringLiteral("MODULEDIR"), ModuleDirectory);
+    ini.WriteString(kCheck, QStringLiteral("PREFIX"), ModulePrefix);
+    ini.UpdateFile();
+}
+
+void RememberRecentFile(const QString &fileName)
+{
+    RecentFiles.removeAll(fileName);
+    RecentFiles.prepend(fileName);
+    while (RecentFiles.size() > kRecentFileCount)
+        RecentFiles.removeLast();
+    TVrelIniFile ini(SettingsFileName());
+    ini.WriteInteger(kRecent, QStringLiteral("COUNT"), RecentFiles.size());
+    for (int i = 1; i <= RecentFiles.size(); ++i)
+        ini.WriteString(kRecent, numberedKey("FILE", i), RecentFiles.at(i - 1));
+    ini.UpdateFile();
 }
 
 void SaveSettings()

@@ -12,6 +12,12 @@ extern QStringList UserGroupNames;   // [PERMITION] NAME01...: always at least s
 extern QStringList MenuGroupNames;   // [GROUPS] GROUP01...
 extern int DefaultPermission;        // [PERMITION] DEFAULT
 extern QString DefaultMenuGroup;     // [GROUPS] DEFAULT
+extern QString ModuleDirectory;      // [CHECK] MODULEDIR: where the problem list looks for module libraries
+extern QString ModulePrefix;         // [CHECK] PREFIX: the start of a library's name, "tr" by default
+extern QStringList RecentFiles;      // [RECENT] FILE01...: the files opened last, the latest first
+
+// Number of files the recent-files list keeps.
+constexpr int kRecentFileCount = 8;
 
 // Number of user groups a permission mask covers.
 constexpr int kUserGroupCount = 16;
@@ -28,6 +34,12 @@ void LoadSettings();
 // Writes [PERMITION] DEFAULT, COUNT and NAME01... atomically; other keys stay.
 // Raises EIniFileException "Unable to write to %s" when the file cannot be written.
 void SaveSettings();
+
+// Writes [CHECK] MODULEDIR and PREFIX; raises as SaveSettings does.
+void SaveCheckSettings();
+// Puts `fileName` first in RecentFiles (once, at most eight kept) and writes
+// the list as [RECENT] COUNT and FILE01...; raises as SaveSettings does.
+void RememberRecentFile(const QString &fileName);
 
 // The editor's window font: 굴림체 at 12 pixels, with a Korean fixed-pitch
 // font standing in where 굴림체 is not installed.

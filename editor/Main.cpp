@@ -6,19 +6,25 @@
 #include "Global.h"
 #include "Level.h"
 #include "Pictures.h"
+#include "Problems.h"
+#include "ScreenFit.h"
 #include "Search.h"
 #include "vrelMenu.h"
+#include "vrelMenuCheck.h"
 #include "vrelPrompt.h"
 #include "vrelShortCut.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -34,6 +40,7 @@ const QString kMenuFileFilter = QStringLiteral("메뉴 파일(*.dat)");
 const QString kMenuFileSuffix = QStringLiteral("dat");
 const QString kSaveQuestion = QStringLiteral("변경한 내용을 저장하시겠습니까 ?");
 const QString kConfirmCaption = QStringLiteral("확인");
+const QString kTitle = QStringLiteral("Brenvik 1.12");
 const QString kCompressedMenuFile =
     QStringLiteral("압축된 메뉴 파일입니다. 열기로는 읽을 수 없으니 \"메뉴 병합\"으로 불러오십시오.");
 
@@ -73,6 +80,27 @@ bool startsAsPlainMenu(const QString &fileName)
     return !startsAsZlibStream(head) && startsAsPlainText(head);
 }
 
+// A message about a file: the file's name, then what is wrong with it.
+QString aboutFile(const QString &fileName, const QString &text)
+{
+    return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(fileName), text);
+}
+
+// A read error of a menu file in the user's words. A Count that asks past
+// the end of the list is told as which entry asks for what is not there.
+QString readErrorText(const QString &fileName, const TMenuCollection &read, const EVrelError &error)
+{
+    if (dynamic_cast<const EListError *>(&error)) {
+        const TMenuShape shape = ReadMenuShape(read);
+        if (shape.Failed())
+            return aboutFile(fileName, QStringLiteral("파일이 손상되었습니다: %1번째 메뉴 %2 (%3)\n"
+                                                      "열려 있던 메뉴는 그대로 둡니다.")
+                                           .arg(shape.AskingEntry + 1)
+                                           .arg(CountPastEndText(*read.Items(shape.AskingEntry)), error.Message()));
+    }
+    return aboutFile(fileName, error.Message());
+}
+
 bool startsAsCompressedMenu(const QString &fileName)
 {
     const QByteArray head = fileHead(fileName);
@@ -83,7 +111,7 @@ bool startsAsCompressedMenu(const QString &fileName)
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Brenvik 1.12"));
+    setWindowTitle(kTitle);
     setFont(EditorFont());
     ImageList1 = ToolbarPictures();
     TreeImages = TreePictures();
@@ -99,14 +127,17 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     createToolBar();
     createMenus();
     createTree();
+    createProblemList();
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFixedHeight(19);
     StatusBar->setSizeGripEnabled(false);
     setStatusBar(StatusBar);
 
-    // The client area, below the menu bar: 342 × 536 at 456, 142.
-    setGeometry(456, 142, 342, 536 + menuBar()->sizeHint().height());
+    // The client area, below the menu bar: 342 × 536 at 456, 142, moved and
+    // made smaller where the screen is smaller (or scaled up).
+    setGeometry(FitOnScreen(QRect(456, 142, 342, 536 + menuBar()->sizeHint().height()),
+                            screen()->availableGeometry()));
 }
 
 TfrmMain::~TfrmMain()
@@ -152,6 +183,7 @@ void TfrmMain::createActions()
         {&actMoveDown, "actMoveDown", "아래로", "현재 메뉴를 아래로 이동합니다", -1, {QKeySequence(Qt::CTRL | Qt::Key_Down)}, &TfrmMain::ExecuteMoveDown},
         {&acFindNext, "acFindNext", "", "", -1, {QKeySequence(Qt::Key_F3)}, &TfrmMain::FindNext},
         {&acCopy, "acCopy", "복사", "메뉴 내용을 복사하여 새 메뉴를 만듭니다", -1, {}, &TfrmMain::DoCopy},
+        {&actCheck, "actCheck", "검사", "메뉴 정의에서 문제를 찾아 목록으로 보입니다", -1, {QKeySequence(Qt::Key_F7)}, &TfrmMain::ExecuteCheck},
     };
     for (const Row &row : rows) {
         const QString shortHint = QString::fromUtf8(row.ShortHint);
@@ -178,7 +210,12 @@ void TfrmMain::createActions()
 void TfrmMain::createUndo()
 {
     UndoStack = new QUndoStack(this);
-    const auto follow = [this] { DataChanged = !UndoStack->isClean(); };
+    const auto follow = [this] {
+        DataChanged = !UndoStack->isClean();
+        updateTitle();
+        if (Problems)
+            Problems->MarkOutdated();
+    };
     connect(UndoStack, &QUndoStack::indexChanged, this, follow);
     connect(UndoStack, &QUndoStack::cleanChanged, this, follow);
     auto make = [this](QAction *&target, const char *name, const char *text, const char *longHint,
@@ -241,20 +278,37 @@ void TfrmMain::createToolBar()
     button("tbPreview", actPreView);
     ToolBar1->addSeparator();
     button("tbAbout", actAbout);
-    ToolBar1->addSeparator();
 
-    Level = new QLineEdit(QStringLiteral("65535"), ToolBar1);
+    // The permission mask of new entries and its calculator have a row of
+    // their own, so that a narrow window never hides them behind the
+    // toolbar's overflow button.
+    addToolBarBreak(Qt::TopToolBarArea);
+    ToolBar2 = new QToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+    ToolBar2->setFloatable(false);
+    ToolBar2->setIconSize(QSize(16, 16));
+    ToolBar2->setFixedHeight(28);
+    ToolBar2->setContentsMargins(6, 0, 0, 0);
+    ToolBar2->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar2);
+    auto *levelLabel = new QLabel(QStringLiteral("새 메뉴 권한(&L) "), ToolBar2);
+    ToolBar2->addWidget(levelLabel);
+
+    Level = new QLineEdit(QStringLiteral("65535"), ToolBar2);
+    levelLabel->setBuddy(Level);
     Level->setObjectName(QStringLiteral("Level"));
     Level->setReadOnly(true);
     Level->setFixedWidth(40);
-    ToolBar1->addWidget(Level);
-    tbCalc = new QToolButton(ToolBar1);
+    ToolBar2->addWidget(Level);
+    tbCalc = new QToolButton(ToolBar2);
     tbCalc->setObjectName(QStringLiteral("tbCalc"));
     tbCalc->setIcon(ImageList1.at(10));
     tbCalc->setAutoRaise(true);
     tbCalc->setFixedSize(25, 24);
     connect(tbCalc, &QToolButton::clicked, this, [this] { run([this] { tbCalcClick(); }); });
-    ToolBar1->addWidget(tbCalc);
+    tbCalc->setAccessibleName(QStringLiteral("권한 계산기"));
+    ToolBar2->addWidget(tbCalc);
 }
 
 void TfrmMain::createMenus()
@@ -293,10 +347,15 @@ void TfrmMain::createMenus()
     file->addSeparator();
     item(file, "mnuMerge", "메뉴 병합(&M)...", acAppend);
     // "내보내기" has no command yet; it is shown but cannot be chosen.
-    item(file, "N20", "내보내기", nullptr)->setEnabled(false);
+    item(file, "N20", "내보내기(&E)", nullptr)->setEnabled(false);
     file->addSeparator();
     item(file, "mnuSave", "저장(&S)", actSave);
     item(file, "mnuSaveAs", "다른 이름으로 저장(&A)...", actSaveAs);
+    file->addSeparator();
+    mnuRecent = file->addMenu(QStringLiteral("최근 파일(&R)"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    mnuRecent->setFont(EditorFont());
+    updateRecentMenu();
     file->addSeparator();
     item(file, "mnuExitApp", "끝내기(&X)", actExitApp);
 
@@ -311,15 +370,17 @@ void TfrmMain::createMenus()
     item(edit, "mnuDelete", "메뉴 삭제(&D)", actDelete);
     edit->addSeparator();
     item(edit, "N17", "구분선 추가(&S)", AcInsertSeperate);
-    item(edit, "mnuCopy", "메뉴 복사(L)", acCopy);
+    item(edit, "mnuCopy", "메뉴 복사(&L)", acCopy);
     connect(item(edit, "mnuGroup", "그룹 일괄지정(&G)", nullptr), &QAction::triggered, this,
             [this] { run([this] { mnuGroupClick(); }); });
     edit->addSeparator();
-    item(edit, "mnuMoveUp", "위로(&U)", actMoveUp);
-    item(edit, "mnuMoveDown", "아래로(N)", actMoveDown);
+    // Each item of a menu has its own access key: 실행 취소 keeps U.
+    item(edit, "mnuMoveUp", "위로(&M)", actMoveUp);
+    item(edit, "mnuMoveDown", "아래로(&W)", actMoveDown);
     edit->addSeparator();
     item(edit, "mnuFind", "찾기(&F)...", actFind);
     item(edit, "acFindNext1", "다음 찾기(&N)", acFindNext);
+    item(edit, "mnuCheck", "검사(&K)", actCheck);
     edit->addSeparator();
     connect(item(edit, "mnuOption", "옵션(&O)...", nullptr), &QAction::triggered, this,
             [this] { run([this] { mnuOptionClick(); }); });
@@ -492,6 +553,8 @@ void TfrmMain::closeDocument()
     MenuManager->Clear();
     CurrentFile.clear();
     DataChanged = false;
+    Problems->Clear();
+    updateTitle();
 }
 
 void TfrmMain::DoNewFile()
@@ -522,13 +585,13 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
     const QFileInfo info(FileName);
     const QString path = info.absoluteFilePath();
     if (!info.exists() || info.isDir()) {
-        Prompter().ShowMessage(TVrelMenuManager::kNoMenuFile);
+        Prompter().ShowMessage(aboutFile(path, TVrelMenuManager::kNoMenuFile));
         return false;
     }
     // The document is read in the plain form; a compressed file would read as
     // garbage entries, so it is refused and left to Merge, which reads both.
     if (startsAsCompressedMenu(path)) {
-        Prompter().ShowError(kCompressedMenuFile);
+        Prompter().ShowError(aboutFile(path, kCompressedMenuFile));
         return false;
     }
     // Read the whole file and its tree first: a file that cannot be read
@@ -538,12 +601,12 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
     try {
         read.SetSaveMode(smText);
         if (!read.LoadFromFile(path)) { // gone since it was looked for
-            Prompter().ShowMessage(TVrelMenuManager::kNoMenuFile);
+            Prompter().ShowMessage(aboutFile(path, TVrelMenuManager::kNoMenuFile));
             return false;
         }
         ReadMenuTree<int>(read, [](int, TMenuCollectionItem &) { return 0; });
     } catch (const EVrelError &e) {
-        Prompter().ShowError(e.Message());
+        Prompter().ShowError(readErrorText(path, read, e));
         return false;
     }
     UndoStack->clear();
@@ -556,6 +619,9 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
     TreeList->setFocus();
     if (TreeList->topLevelItemCount() > 0)
         FocusNode(TreeList->topLevelItem(0));
+    Problems->Clear();
+    updateTitle();
+    rememberFile(path);
     return true;
 }
 
@@ -607,6 +673,7 @@ bool TfrmMain::DoSave()
     }
     UndoStack->setClean();
     DataChanged = false;
+    updateTitle();
     return true;
 }
 
@@ -618,8 +685,10 @@ bool TfrmMain::DoSaveAs()
     // The document takes the new name only once it has been written there.
     const QString previous = CurrentFile;
     CurrentFile = QFileInfo(fileName).absoluteFilePath();
-    if (DoSave())
+    if (DoSave()) {
+        rememberFile(CurrentFile);
         return true;
+    }
     CurrentFile = previous;
     return false;
 }
@@ -643,9 +712,14 @@ void TfrmMain::MergeMenuFile(const QString &FileName)
     // other form a zlib stream; anything else is read as a stream and fails
     // with the stream's error.
     merged.SetSaveMode(startsAsPlainMenu(FileName) ? smText : smBinary);
-    if (!merged.LoadFromFile(FileName)) {
-        Prompter().ShowMessage(TVrelMenuManager::kNoMenuFile);
-        TreeList->expandAll();
+    try {
+        if (!merged.LoadFromFile(FileName)) {
+            Prompter().ShowMessage(aboutFile(FileName, TVrelMenuManager::kNoMenuFile));
+            TreeList->expandAll();
+            return;
+        }
+    } catch (const EVrelError &e) {
+        Prompter().ShowError(aboutFile(FileName, e.Message()));
         return;
     }
     // Decode the whole tree before anything joins the document.
@@ -655,10 +729,15 @@ void TfrmMain::MergeMenuFile(const QString &FileName)
     };
     std::vector<Decoded> decoded;
     decoded.reserve(size_t(merged.Count()));
-    ReadMenuTree<qsizetype>(merged, [&](qsizetype parent, TMenuCollectionItem &entry) {
-        decoded.push_back({parent - 1, &entry});
-        return qsizetype(decoded.size()); // handles are index + 1; 0 is the top level
-    });
+    try {
+        ReadMenuTree<qsizetype>(merged, [&](qsizetype parent, TMenuCollectionItem &entry) {
+            decoded.push_back({parent - 1, &entry});
+            return qsizetype(decoded.size()); // handles are index + 1; 0 is the top level
+        });
+    } catch (const EVrelError &e) {
+        Prompter().ShowError(readErrorText(FileName, merged, e));
+        return;
+    }
 
     std::vector<QTreeWidgetItem *> nodes;
     nodes.reserve(decoded.size());
@@ -965,6 +1044,12 @@ void TfrmMain::ExecuteFind()
 
 void TfrmMain::FindNext()
 {
+    // Before anything was searched for, there is nothing to go on with: ask
+    // for the text as Find does.
+    if (FindName.isEmpty()) {
+        ExecuteFind();
+        return;
+    }
     QTreeWidgetItem *selected = TreeList->currentItem();
     QTreeWidgetItem *start = TreeList->topLevelItem(0);
     if (selected) {
@@ -983,4 +1068,62 @@ void TfrmMain::tbCalcClick()
     const int mask = LevelCalculator();
     if (mask != -1)
         Level->setText(QString::number(mask));
+}
+
+// ---------------------------------------------------------------------------
+// Problem list, title and recent files
+
+void TfrmMain::createProblemList()
+{
+    Problems = new TProblemList(TreeList, this);
+    Problems->setFont(EditorFont());
+    addDockWidget(Qt::BottomDockWidgetArea, Problems);
+    Problems->hide();
+}
+
+void TfrmMain::ExecuteCheck()
+{
+    TMenuCheckOptions options;
+    options.ModuleDir = ModuleDirectory;
+    options.ModulePrefix = ModulePrefix;
+    options.GroupNames = UserGroupNames;
+    Problems->RunChecks(options);
+}
+
+void TfrmMain::updateTitle()
+{
+    QString title = kTitle;
+    if (!CurrentFile.isEmpty())
+        title += QStringLiteral(" - ") + QFileInfo(CurrentFile).fileName();
+    if (DataChanged)
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
+}
+
+void TfrmMain::rememberFile(const QString &fileName)
+{
+    try {
+        RememberRecentFile(fileName);
+    } catch (const EVrelError &) {
+        // The list stays in memory for this run; a settings file that cannot
+        // be written is reported when the settings themselves are saved.
+    }
+    updateRecentMenu();
+}
+
+void TfrmMain::updateRecentMenu()
+{
+    mnuRecent->clear();
+    for (int i = 0; i < RecentFiles.size(); ++i) {
+        const QString file = RecentFiles.at(i);
+        auto *entry = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file)));
+        entry->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
+        connect(entry, &QAction::triggered, this, [this, file] {
+            run([this, &file] {
+                if (CheckSaveChanges())
+                    OpenMenuFile(file);
+            });
+        });
+    }
+    mnuRecent->setEnabled(!RecentFiles.isEmpty());
 }

@@ -16,6 +16,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUndoStack;
+class TProblemList;
 class TMenuCollection;
 class TMenuCollectionItem;
 
@@ -75,6 +76,7 @@ public:
     void ExpandExecute();
     void ExecuteCollapse();
     void ExecuteFind();
+    // Goes on with the last search; before any search it asks for the text.
     void FindNext();
     void ExecutePreview();
     void AboutExecute();
@@ -110,7 +112,7 @@ public:
     // Actions, in the order of the action list.
     QAction *actNew, *actOpen, *actClose, *acAppend, *actSave, *actSaveAs, *actExitApp, *actDelete,
         *actAbout, *actAdd, *actAddChild, *AcInsertSeperate, *actEdit, *actPreView, *actExpand, *acCollapse,
-        *actFind, *actMoveUp, *actMoveDown, *acFindNext, *acCopy;
+        *actFind, *actMoveUp, *actMoveDown, *acFindNext, *acCopy, *actCheck;
     QList<QAction *> ActionList;
 
     QList<QIcon> ImageList1;   // 11 pictures of 16 × 16
@@ -123,6 +125,13 @@ public:
     QTreeWidget *TreeList = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *TreePopup = nullptr;
+    QToolBar *ToolBar2 = nullptr;   // the Level field and its calculator
+    QMenu *mnuRecent = nullptr;     // the files opened last
+
+    // Problem list (검사): runs the checks on the document and lists what
+    // they find; F7.
+    void ExecuteCheck();
+    TProblemList *Problems = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -135,6 +144,13 @@ private:
     void createToolBar();
     void createMenus();
     void createTree();
+    void createProblemList();
+    // "Brenvik 1.12", with " - " and the file's name when the document has a
+    // file, and " *" while it has unsaved changes.
+    void updateTitle();
+    // Puts a file opened or saved under a new name first in the recent files.
+    void rememberFile(const QString &fileName);
+    void updateRecentMenu();
     // Runs a command; an error that ends it is shown in the standard error box.
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.

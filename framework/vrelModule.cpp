@@ -46,9 +46,9 @@ QString executableDir()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/';
 }
 
-// A module file name stays inside the module directory: a plain file name of
-// letters, digits, "_", "-" and ".", without "..".
-bool isPlainFileName(const QString &name)
+} // namespace
+
+bool IsPlainModuleFileName(const QString &name)
 {
     if (name.isEmpty() || name.contains(u".."))
         return false;
@@ -57,8 +57,6 @@ bool isPlainFileName(const QString &name)
             return false;
     return true;
 }
-
-} // namespace
 
 void RegisterClass(const QString &className, TVrelFormFactory factory)
 {
@@ -185,7 +183,7 @@ void TVrelModuleLoader::CollectGarbage()
 bool TVrelModuleLoader::acquireModule(const QString &fileName)
 {
     const QString fullPath = QFileInfo(FModulePath + fileName).absoluteFilePath();
-    if (!isPlainFileName(fileName) || !QFileInfo(fullPath).isFile()) {
+    if (!IsPlainModuleFileName(fileName) || !QFileInfo(fullPath).isFile()) {
         Prompter().ShowMessage(QStringLiteral("Module %1을(를) 찾을 수 없습니다").arg(fileName));
         return false;
     }

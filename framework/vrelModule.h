@@ -177,5 +177,10 @@ void FreeModuleLoader();
 // screen form calls it from its destructor.
 void ReleaseModule(const QString &name);
 
+// Whether the loader accepts `name` as a module file name: a plain file name
+// of letters, digits, "_", "-" and ".", without "..", so that it stays inside
+// the module directory.
+bool IsPlainModuleFileName(const QString &name);
+
 // The library file extension of the platform.
 inline QString ModuleExtension() { return QStringLiteral(".so"); }

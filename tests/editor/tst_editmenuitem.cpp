@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScreen>
 #include <QtTest>
 
 class TestEditMenuItem : public QObject {
@@ -58,7 +59,9 @@ private slots:
         MenuGroupNames = QStringList{u"영업"_qs, u"관리"_qs};
         TfrmEditMenuItem d;
         QCOMPARE(d.windowTitle(), u"메뉴 속성 편집"_qs);
-        QCOMPARE(d.size(), QSize(693, 513));
+        // At least the classic size, as far as the screen allows.
+        QVERIFY(d.width() >= 693);
+        QVERIFY(d.height() >= qMin(513, d.screen()->availableGeometry().height() - 40));
         QCOMPARE(d.ALevels[1], d.cbLevel[0]);
         QCOMPARE(d.ALevels[16]->objectName(), u"cbLevel16"_qs);
         QCOMPARE(d.ALevels[1]->text(), u"관리자"_qs);
@@ -68,6 +71,26 @@ private slots:
         QCOMPARE(d.cbRunStyle->itemText(2), u"내부 FORM "_qs);
         QCOMPARE(d.cbIcon->count(), 5);
         QVERIFY(!d.cbPermission->isChecked());
+    }
+
+    // Every check box is shown whole inside its frame, and OK and Cancel
+    // inside the dialog.
+    void checkBoxesAndButtonsAreWhole()
+    {
+        TfrmEditMenuItem d;
+        showActive(d);
+        const QList<QCheckBox *> boxes = d.findChildren<QCheckBox *>();
+        QVERIFY(boxes.size() > 20);
+        for (QCheckBox *box : boxes) {
+            const QString name = box->objectName() + u' ' + box->text();
+            QVERIFY2(box->isVisible(), qPrintable(name));
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(name));
+            QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(name));
+            QWidget *frame = box->parentWidget();
+            QVERIFY2(frame->rect().contains(box->geometry()), qPrintable(name));
+        }
+        for (QWidget *button : {static_cast<QWidget *>(d.btnOK), static_cast<QWidget *>(d.btnCancel)})
+            QVERIFY(d.rect().contains(QRect(button->mapTo(&d, QPoint()), button->size())));
     }
 
     void everyControlMapsToItsProperty()

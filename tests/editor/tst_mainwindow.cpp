@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Global.h"
 #include "Main.h"
+#include "ScreenFit.h"
 #include "ScriptedPrompter.h"
 #include "vrelCodePage.h"
 #include "vrelFramework.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -160,10 +162,12 @@ private slots:
     void windowShell()
     {
         QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12"_qs);
-        // The client area lies below the menu bar.
-        QCOMPARE(FMain->geometry().topLeft(), QPoint(456, 142));
+        // 342 wide at 456, 142 where the screen has room (the test screen is
+        // 800 × 600: the window moves up to fit it).
+        QCOMPARE(FMain->geometry(),
+                 FitOnScreen(QRect(456, 142, 342, 536 + FMain->menuBar()->height()),
+                             FMain->screen()->availableGeometry()));
         QCOMPARE(FMain->width(), 342);
-        QCOMPARE(FMain->height() - FMain->menuBar()->height(), 536);
         QCOMPARE(FMain->font().pixelSize(), 12);
         QCOMPARE(FMain->font().family(), u"굴림체"_qs);
         // Whatever font stands in for 굴림체 shows Hangul.
@@ -215,6 +219,7 @@ private slots:
             {"actMoveDown", "아래로", "현재 메뉴를 아래로 이동합니다", false, QKeySequence(u"Ctrl+Down"_qs)},
             {"acFindNext", "", "", false, QKeySequence(Qt::Key_F3)},
             {"acCopy", "복사", "메뉴 내용을 복사하여 새 메뉴를 만듭니다", false, {}},
+            {"actCheck", "검사", "메뉴 정의에서 문제를 찾아 목록으로 보입니다", false, QKeySequence(Qt::Key_F7)},
         };
         for (const auto &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromUtf8(r.Short)
@@ -240,10 +245,11 @@ private slots:
     void toolbarMenusAndPopup()
     {
         QStringList toolbar;
-        for (QObject *child : FMain->ToolBar1->children())
-            if (auto *w = qobject_cast<QWidget *>(child); w && !w->objectName().isEmpty()
-                                                          && !w->objectName().startsWith(u"qt_"))
-                toolbar << w->objectName();
+        for (QToolBar *bar : {FMain->ToolBar1, FMain->ToolBar2})
+            for (QObject *child : bar->children())
+                if (auto *w = qobject_cast<QWidget *>(child); w && !w->objectName().isEmpty()
+                                                              && !w->objectName().startsWith(u"qt_"))
+                    toolbar << w->objectName();
         QCOMPARE(toolbar, (QStringList{u"tbNew"_qs, u"tbOpen"_qs, u"tbSave"_qs, u"tbEdit"_qs, u"tbAdd"_qs,
                                        u"tbAddChild"_qs, u"tbDelete"_qs, u"tbUndo"_qs, u"tbRedo"_qs, u"tbPreview"_qs, u"tbAbout"_qs,
                                        u"Level"_qs, u"tbCalc"_qs}));
@@ -260,13 +266,13 @@ private slots:
         QCOMPARE(bar.at(0)->text(), u"파일(&F)"_qs);
         QCOMPARE(texts(bar.at(0)->menu()),
                  (QStringList{u"새로 만들기(&N)"_qs, u"열기(&O)..."_qs, u"닫기(&C)"_qs, u"-"_qs, u"메뉴 병합(&M)..."_qs,
-                              u"내보내기"_qs, u"-"_qs, u"저장(&S)"_qs, u"다른 이름으로 저장(&A)..."_qs, u"-"_qs,
-                              u"끝내기(&X)"_qs}));
+                              u"내보내기(&E)"_qs, u"-"_qs, u"저장(&S)"_qs, u"다른 이름으로 저장(&A)..."_qs, u"-"_qs,
+                              u"최근 파일(&R)"_qs, u"-"_qs, u"끝내기(&X)"_qs}));
         QCOMPARE(texts(bar.at(1)->menu()),
                  (QStringList{u"실행 취소(&U)"_qs, u"다시 실행(&R)"_qs, u"-"_qs, u"속성(&P)..."_qs, u"-"_qs, u"메뉴 추가(&A)"_qs, u"하위메뉴 추가(&C)"_qs,
-                              u"메뉴 삭제(&D)"_qs, u"-"_qs, u"구분선 추가(&S)"_qs, u"메뉴 복사(L)"_qs,
-                              u"그룹 일괄지정(&G)"_qs, u"-"_qs, u"위로(&U)"_qs, u"아래로(N)"_qs, u"-"_qs,
-                              u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"-"_qs, u"옵션(&O)..."_qs}));
+                              u"메뉴 삭제(&D)"_qs, u"-"_qs, u"구분선 추가(&S)"_qs, u"메뉴 복사(&L)"_qs,
+                              u"그룹 일괄지정(&G)"_qs, u"-"_qs, u"위로(&M)"_qs, u"아래로(&W)"_qs, u"-"_qs,
+                              u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"검사(&K)"_qs, u"-"_qs, u"옵션(&O)..."_qs}));
         QCOMPARE(texts(bar.at(2)->menu()),
                  (QStringList{u"미리보기(&P)..."_qs, u"-"_qs, u"모두 펼치기(&E)"_qs, u"모두 접기(&C)"_qs}));
         QCOMPARE(texts(bar.at(3)->menu()), QStringList{u"프로그램 정보(&A)..."_qs});
@@ -276,7 +282,7 @@ private slots:
                               u"모두 접기(&O)"_qs, u"-"_qs, u"속성(&P)..."_qs}));
         // Shortcuts are shown in the text form of menu files.
         QCOMPARE(FMain->findChild<QAction *>(u"mnuProperty"_qs)->text(), u"속성(&P)...\tEnter"_qs);
-        QCOMPARE(FMain->findChild<QAction *>(u"mnuMoveUp"_qs)->text(), u"위로(&U)\tCtrl+Up"_qs);
+        QCOMPARE(FMain->findChild<QAction *>(u"mnuMoveUp"_qs)->text(), u"위로(&M)\tCtrl+Up"_qs);
         QCOMPARE(FMain->findChild<QAction *>(u"pmAddChild"_qs)->text(), u"하위메뉴 추가(&C)\tCtrl+Ins"_qs);
         // A menu item runs its action.
         auto *about = FMain->findChild<QAction *>(u"mnuAbout"_qs);
@@ -295,6 +301,133 @@ private slots:
         QCOMPARE(FMain->StatusBar->currentMessage(), u"only one part"_qs);
         FMain->ApplicationEvents1Hint(u"a|b|c"_qs);
         QCOMPARE(FMain->StatusBar->currentMessage(), u"b|c"_qs);
+    }
+
+    // Every control of the toolbars is in view at the default window size:
+    // none has fallen behind an overflow button.
+    void everyToolbarControlIsReachable()
+    {
+        for (QToolBar *bar : FMain->findChildren<QToolBar *>()) {
+            for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (w->objectName() == u"qt_toolbar_ext_button") {
+                    QVERIFY2(!w->isVisible(), qPrintable(bar->objectName()));
+                    continue;
+                }
+                if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))
+                    continue;
+                QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+                QVERIFY2(bar->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            }
+        }
+        QVERIFY(FMain->rect().contains(QRect(FMain->tbCalc->mapTo(FMain.get(), QPoint()), FMain->tbCalc->size())));
+    }
+
+    // Within each menu every item has an access key of its own.
+    void accessKeysAreUniqueInEachMenu()
+    {
+        FPrompter->OpenNames.enqueue(copyOfSample()); // the recent files hold an item
+        FMain->actOpen->trigger();
+        QList<QMenu *> menus{FMain->TreePopup};
+        for (QAction *top : FMain->menuBar()->actions())
+            menus << top->menu();
+        QStringList barKeys;
+        for (QAction *top : FMain->menuBar()->actions())
+            barKeys << top->text().section(u'&', 1).left(1).toUpper();
+        QCOMPARE(QSet<QString>(barKeys.begin(), barKeys.end()).size(), barKeys.size());
+        for (int m = 0; m < menus.size(); ++m) {
+            QMenu *menu = menus.at(m);
+            QStringList keys;
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                if (a->menu())
+                    menus << a->menu();
+                const QString text = a->text().section(u'\t', 0, 0);
+                const QString key = text.section(u'&', 1).left(1).toUpper();
+                QVERIFY2(!key.isEmpty(), qPrintable(menu->objectName() + u": "_qs + text));
+                QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + u": "_qs + text));
+                keys << key;
+            }
+        }
+    }
+
+    void windowTitleNamesTheFileAndUnsavedChanges()
+    {
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12"_qs);
+        openSample();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - sample.dat"_qs);
+        FMain->TreeList->setCurrentItem(FMain->TreeList->topLevelItem(0));
+        FMain->AcInsertSeperate->trigger();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - sample.dat *"_qs);
+        FMain->actUndo->trigger();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - sample.dat"_qs);
+        FMain->actRedo->trigger();
+        FMain->actSave->trigger();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - sample.dat"_qs);
+        FPrompter->SaveNames.enqueue(path("other.dat"));
+        FMain->actSaveAs->trigger();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - other.dat"_qs);
+        FMain->actNew->trigger();
+        QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12"_qs);
+    }
+
+    // The last eight files opened or saved under a new name, the latest
+    // first, kept in the settings file for the next start.
+    void recentFiles()
+    {
+        QStringList files;
+        for (int i = 1; i <= 9; ++i) {
+            const QString file = path(qPrintable(QStringLiteral("r%1.dat").arg(i)));
+            QFile::remove(file);
+            QVERIFY(QFile::copy(FSample, file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            files.prepend(QFileInfo(file).absoluteFilePath());
+            FPrompter->OpenNames.enqueue(file);
+            FMain->actOpen->trigger();
+        }
+        files.removeLast(); // the first of the nine fell off
+        FPrompter->OpenNames.enqueue(files.at(3)); // opened again: first once more
+        FMain->actOpen->trigger();
+        files.move(3, 0);
+        QStringList shown;
+        for (QAction *a : FMain->mnuRecent->actions())
+            shown << a->text().section(u' ', 1);
+        QStringList native;
+        for (const QString &f : files)
+            native << QDir::toNativeSeparators(f);
+        QCOMPARE(shown, native);
+        LoadSettings();
+        QCOMPARE(RecentFiles, files);
+        // Choosing one opens it.
+        FMain->mnuRecent->actions().at(5)->trigger();
+        QCOMPARE(FMain->CurrentFile, files.at(5));
+    }
+
+    // Where the screen is smaller than the window wants (a small screen, or
+    // a large scaling factor), the window moves, then shrinks, to fit.
+    void windowsFitTheScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("room enough") << QRect(456, 142, 342, 561) << QRect(0, 0, 1600, 1000)
+                                     << QRect(456, 142, 342, 561);
+        // The title bar stays on the screen: 32 above, 8 at the other sides.
+        QTest::newRow("1600 x 1000 at 2x") << QRect(456, 142, 342, 561) << QRect(0, 0, 800, 500)
+                                           << QRect(450, 32, 342, 460);
+        QTest::newRow("too low, moved up") << QRect(456, 142, 342, 400) << QRect(0, 0, 800, 500)
+                                           << QRect(450, 92, 342, 400);
+        QTest::newRow("too high and right") << QRect(700, 10, 342, 400) << QRect(0, 0, 800, 600)
+                                            << QRect(450, 32, 342, 400);
+        QTest::newRow("second screen") << QRect(0, 0, 693, 513) << QRect(1600, 0, 800, 500)
+                                       << QRect(1608, 32, 693, 460);
+    }
+    void windowsFitTheScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        QCOMPARE(FitOnScreen(wanted, available), fitted);
     }
 
     // --- Documents ----------------------------------------------------------
@@ -400,11 +533,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
         QTest::newRow("missing") << u"missing.dat"_qs << QByteArray() << u"메뉴 파일이 없습니다"_qs << QString();
+        // The list error is told as which entry's child count runs past the end.
         QTest::newRow("count past the end")
             << u"short.dat"_qs
-            << QByteArray("<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n  <Menu><Caption>A</Caption><Count>2</Count></Menu>\r\n"
-                          "  <Menu><Caption>B</Caption></Menu>\r\n</Menu-list>\r\n")
-            << QString() << u"List index out of bounds (2)"_qs;
+            << QByteArray("<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n  <Menu><Caption>A</Caption></Menu>\r\n"
+                          "  <Menu><Caption>B</Caption><Count>2</Count></Menu>\r\n"
+                          "  <Menu><Caption>C</Caption></Menu>\r\n</Menu-list>\r\n")
+            << QString()
+            << u"파일이 손상되었습니다: 2번째 메뉴 \"B\"의 하위 메뉴 수(Count 2)가 목록 끝을 넘습니다: "
+               "뒤따르는 메뉴가 모자랍니다 (List index out of bounds (3))\n열려 있던 메뉴는 그대로 둡니다."_qs;
         // 78 9C: the start of a zlib stream, the compressed form that only Merge reads.
         QTest::newRow("compressed") << u"packed.dat"_qs << QByteArray("\x78\x9C\x03\x00\x00\x00\x00\x01", 8)
                                     << QString()
@@ -418,6 +555,7 @@ private slots:
         QFETCH(QString, error);
         openSample();
         const QString file = FMain->CurrentFile;
+        const QString title = FMain->windowTitle();
         const QStringList tree = topLevelTexts(FMain->TreeList);
         FMain->DataChanged = true;
         const QString target = FDir.filePath(name);
@@ -426,9 +564,12 @@ private slots:
         FPrompter->Answers.enqueue(QMessageBox::No);
         FPrompter->OpenNames.enqueue(target);
         FMain->actOpen->trigger();
-        QCOMPARE(FPrompter->Messages, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(FPrompter->Errors, error.isEmpty() ? QStringList() : QStringList{error});
+        // Each message names the file it is about.
+        const QString about = QDir::toNativeSeparators(target) + u"\n\n"_qs;
+        QCOMPARE(FPrompter->Messages, message.isEmpty() ? QStringList() : QStringList{about + message});
+        QCOMPARE(FPrompter->Errors, error.isEmpty() ? QStringList() : QStringList{about + error});
         QCOMPARE(topLevelTexts(FMain->TreeList), tree);
+        QCOMPARE(FMain->windowTitle(), title);
         QCOMPARE(FMain->CurrentFile, file);
         QVERIFY(FMain->DataChanged);
         // The entries behind the tree are still there.
@@ -494,8 +635,9 @@ private slots:
             writeBytes(other, bytes);
         FPrompter->OpenNames.enqueue(other);
         FMain->acAppend->trigger();
-        QCOMPARE(FPrompter->Messages, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(FPrompter->Errors, error.isEmpty() ? QStringList() : QStringList{error});
+        const QString about = QDir::toNativeSeparators(other) + u"\n\n"_qs;
+        QCOMPARE(FPrompter->Messages, message.isEmpty() ? QStringList() : QStringList{about + message});
+        QCOMPARE(FPrompter->Errors, error.isEmpty() ? QStringList() : QStringList{about + error});
         QCOMPARE(topLevelTexts(FMain->TreeList), before);
         QCOMPARE(MenuManager->Items().Count(), entries);
         QVERIFY(!FMain->DataChanged);

@@ -171,11 +171,19 @@ private slots:
         QCOMPARE(F.selectedText(), u"수주"_qs);
     }
 
-    void findNextBeforeAnyFind()
+    // With nothing searched for yet, F3 asks for the text instead of
+    // reporting that an empty text cannot be found.
+    void findNextBeforeAnyFindAsksForTheText()
     {
+        searchWith([](TfrmSearch &d) {
+            d.cbCaption->setChecked(true);
+            d.eSearch->setText(u"수주"_qs);
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
         QTest::keyClick(F.Main->TreeList, Qt::Key_F3);
-        QCOMPARE(F.Prompter->Messages, QStringList{u"을(를) 더이상 찾을 수 없습니다"_qs});
-        QCOMPARE(F.selectedText(), u"고객"_qs);
+        QCOMPARE(FDialogs, 1);
+        QVERIFY(F.Prompter->Messages.isEmpty());
+        QCOMPARE(F.selectedText(), u"수주"_qs);
     }
 
     void findNextWalksToTheEndWithoutWrapping()

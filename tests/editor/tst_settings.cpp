@@ -68,6 +68,29 @@ private slots:
         QVERIFY(!bytes.contains("NAME17"));
     }
 
+    // The problem list's module folder and prefix: none and "tr" at first,
+    // then what the 검사 page was given, for the next start too.
+    void moduleFolderIsRemembered()
+    {
+        LoadSettings();
+        QVERIFY(ModuleDirectory.isEmpty());
+        QCOMPARE(ModulePrefix, u"tr"_qs);
+        {
+            TfrmConfig dialog;
+            QCOMPARE(dialog.eModulePrefix->text(), u"tr"_qs);
+            dialog.eModuleDir->setText(u" /opt/업무/Screen "_qs);
+            dialog.eModulePrefix->setText(u"sc"_qs);
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        }
+        ModuleDirectory.clear();
+        ModulePrefix.clear();
+        LoadSettings();
+        QCOMPARE(ModuleDirectory, u"/opt/업무/Screen"_qs);
+        QCOMPARE(ModulePrefix, u"sc"_qs);
+        TfrmConfig again;
+        QCOMPARE(again.eModuleDir->text(), u"/opt/업무/Screen"_qs);
+    }
+
     void countBelowSixteenStillNamesSixteenGroups()
     {
         writeFile("[PERMITION]\r\nCOUNT=3\r\nNAME01=" + toCodePage(u"관리자") + "\r\nNAME02=b\r\nNAME03=c\r\nNAME04=beyond\r\n");

@@ -5,6 +5,7 @@
 // compressed.dat (plain.dat through `convert --to compressed`), utf8-bom.dat
 // (the same definition in UTF-8 with a byte-order mark and only the elements
 // that differ from a new entry), count-too-large.dat and findings.dat.
+#include "CheckCases.h"
 #include "VrelMenuRunner.h"
 
 #include <QDir>
@@ -68,7 +69,8 @@ private slots:
         QTest::newRow("tree") << QStringList{"tree", "--help"} << QByteArray("Usage: vrelmenu tree FILE [--json]\n");
         QTest::newRow("convert") << QStringList{"convert", "--help"}
                                  << QByteArray("Usage: vrelmenu convert IN OUT --to plain|compressed\n");
-        QTest::newRow("check") << QStringList{"check", "--help"} << QByteArray("Usage: vrelmenu check FILE\n");
+        QTest::newRow("check") << QStringList{"check", "--help"}
+                               << QByteArray("Usage: vrelmenu check FILE [--modules DIR] [--prefix P] [--settings INI]\n");
         QTest::newRow("stat") << QStringList{"stat", "--help"} << QByteArray("Usage: vrelmenu stat FILE\n");
         QTest::newRow("help wins over missing arguments")
             << QStringList{"convert", "x", "--help"} << QByteArray("Usage: vrelmenu convert");
@@ -363,15 +365,17 @@ private slots:
         QTest::newRow("plain, nothing to report") << data("plain.dat") << 0 << QByteArray();
         QTest::newRow("compressed, nothing to report") << data("compressed.dat") << 0 << QByteArray();
         QTest::newRow("count too large") << data("count-too-large.dat") << 1
-                                         << QByteArray("line 4: Count 3 is too large: List index out of bounds (3)\n");
+                                         << QByteArray("line 4: \"하위\"의 하위 메뉴 수(Count 3)가 목록 끝을 넘습니다: "
+                                                       "뒤따르는 메뉴가 모자랍니다 (List index out of bounds (3))\n");
         QTest::newRow("findings") << data("findings.dat") << 1
-                                  << QByteArray("line 3: Permission 70000 is outside 0..65535\n"
-                                                "line 4: GroupIndex 300 is outside 0..255\n"
-                                                "line 5: read as a top-level entry, but its Top is \"설정\": "
-                                                "a Count before it may be too small\n"
-                                                "line 5: GroupIndex -1 is outside 0..255\n"
-                                                "line 6: Buttons would not read back the same after a save\n"
-                                                "line 7: Count -1 is negative\n");
+                                  << QByteArray("line 3: 권한(Permission) 70000이(가) 0..65535 밖에 있습니다\n"
+                                                "line 4: GroupIndex 300이(가) 0..255 밖에 있습니다\n"
+                                                "line 5: 최상위 메뉴로 읽혔지만 Top이 \"설정\"입니다: "
+                                                "앞선 메뉴의 하위 메뉴 수(Count)가 모자랄 수 있습니다\n"
+                                                "line 5: GroupIndex -1이(가) 0..255 밖에 있습니다\n"
+                                                "line 6: Buttons 값이 저장한 뒤 같게 읽히지 않습니다 "
+                                                "(줄바꿈이나 태그가 든 값)\n"
+                                                "line 7: 하위 메뉴 수(Count -1)가 음수입니다\n");
     }
     void check()
     {
@@ -382,6 +386,71 @@ private slots:
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, out);
         QCOMPARE(r.Err, QByteArray());
+    }
+
+    // The rules the editor's problem list runs, on the definitions its test
+    // uses: one line per finding, at the entry's line, with the same text.
+    void checkRules_data()
+    {
+        QTest::addColumn<CheckCase>("c");
+        for (const auto &[name, c] : checkCases())
+            QTest::newRow(name) << c;
+    }
+    void checkRules()
+    {
+        QFETCH(CheckCase, c);
+        const QString file = temp("case.dat");
+        writeCheckCase(c, file);
+        const QString modules = temp("Screen");
+        makeCheckModuleDir(modules);
+        const QString settings = temp("Brenvik.INI");
+        writeFile(settings, kCheckSettings);
+        const VrelMenuResult r = vrelmenu({"check", file, "--modules", modules, "--settings", settings});
+        QCOMPARE(r.Err, QByteArray());
+        QCOMPARE(r.Code, c.Findings.isEmpty() ? 0 : 1);
+        const QStringList lines = QString::fromUtf8(r.Out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), c.Findings.size());
+        TMenuCollection items;
+        items.SetSaveMode(smText);
+        QVERIFY(items.LoadFromFile(file));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto &[caption, text] = c.Findings.at(i);
+            qsizetype entry = 0;
+            while (items.Items(entry)->Caption() != caption)
+                ++entry;
+            QVERIFY2(lines.at(i).startsWith(QStringLiteral("line %1: ").arg(entry + 3)), qPrintable(lines.at(i)));
+            QVERIFY2(lines.at(i).contains(text), qPrintable(lines.at(i)));
+        }
+    }
+
+    void checkOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("modules not a folder") << QStringList{"--modules", "/nonexistent/Screen"}
+                                              << QByteArray("vrelmenu: /nonexistent/Screen is not a directory\n");
+        QTest::newRow("settings not a file") << QStringList{"--settings", "/nonexistent/Brenvik.INI"}
+                                             << QByteArray("vrelmenu: /nonexistent/Brenvik.INI is not a file\n");
+    }
+    void checkOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, err);
+        const VrelMenuResult r = vrelmenu(QStringList{"check", data("plain.dat")} + options);
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Out, QByteArray());
+        QVERIFY2(r.Err.startsWith(err), r.Err.constData());
+    }
+
+    // Without a settings file the groups are called as the editor's defaults.
+    void checkNamesGroupsByNumberWithoutSettings()
+    {
+        const CheckCase c = checkCases().at(5).second; // a hot key twice for group 1
+        const QString file = temp("hotkey.dat");
+        writeCheckCase(c, file);
+        const VrelMenuResult r = vrelmenu({"check", file});
+        QCOMPARE(r.Code, 1);
+        QVERIFY2(r.Out.endsWith("두 메뉴를 다 보는 사용자 그룹 Level 1\n"), r.Out.constData());
     }
 
     void stat_data()

@@ -1,6 +1,6 @@
 // vrelmenu menu FILE [--level N] [--hide] [--short] [--insert POS] [--tree [--searchable]]:
 // the menu bar or the tree that the menu manager builds from a definition.
-#include "MenuShape.h"
+#include "vrelMenuCheck.h"
 #include "VrelMenuTool.h"
 
 #include "vrelMenu.h"

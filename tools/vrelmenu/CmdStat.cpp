@@ -1,5 +1,5 @@
 // vrelmenu stat FILE: size figures of a menu definition.
-#include "MenuShape.h"
+#include "vrelMenuCheck.h"
 #include "VrelMenuTool.h"
 
 #include "vrelMenu.h"

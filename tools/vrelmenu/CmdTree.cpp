@@ -1,5 +1,5 @@
 // vrelmenu tree FILE [--json]: the tree a menu file encodes.
-#include "MenuShape.h"
+#include "vrelMenuCheck.h"
 #include "VrelMenuTool.h"
 
 #include "vrelMenu.h"

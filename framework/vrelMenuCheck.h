@@ -1,0 +1,97 @@
+// Checks of a menu definition: what would go wrong for the people who use the
+// menu (a screen code that two entries claim, a module library that is not
+// there, a code the loader refuses, a hot key or access key used twice, an
+// entry no user group can reach) and what in a stored list does not fit (Count
+// values, values that would not read back the same after a save, ranges).
+// The editor's problem list and `vrelmenu check` both run these rules and show
+// their texts.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TVrelIniFile;
+class TMenuCollection;
+class TMenuCollectionItem;
+
+// The tree that a flat menu list encodes: for every entry placed in the tree
+// its parent and its level and, when a Count asks past the end of the list,
+// the list error and the entry that asked.
+struct TMenuShape {
+    // Per entry placed, in list order (entry i is Items(i)): the index of its
+    // parent, -1 for a top-level entry, and its level, 1 for a top-level entry.
+    std::vector<qsizetype> Parent;
+    std::vector<int> Level;
+    // Set when the reading failed: the list error's text and the entry whose
+    // Count asked for more entries than follow it.
+    QString Error;
+    qsizetype AskingEntry = -1;
+
+    qsizetype Placed() const { return qsizetype(Parent.size()); }
+    bool Failed() const { return AskingEntry >= 0; }
+    int GreatestLevel() const;
+};
+
+// Reads the tree with ReadMenuTree, the reading every program uses; a list
+// error is kept in the shape, not raised.
+TMenuShape ReadMenuShape(const TMenuCollection &items);
+
+// The list error of a damaged file told in the user's words: which entry's
+// child count runs past the end of the list (the entry ReadMenuShape names).
+QString CountPastEndText(const TMenuCollectionItem &entry);
+
+enum class TMenuFindingKind {
+    CountNegative,
+    CountTooLarge,
+    TopOfAnother,
+    ChangedBySave,
+    PermissionRange,
+    GroupIndexRange,
+    DuplicateCode,
+    MissingModule,
+    RefusedCode,
+    HotKeyTwice,
+    AccessKeyTwice,
+    Unreachable,
+};
+
+struct TMenuFinding {
+    TMenuFindingKind Kind;
+    qsizetype Entry;        // the entry the finding is about (index in the checked list)
+    qsizetype Other = -1;   // the other entry it names, or -1
+    QString Text;           // in Korean, naming the other entry and the user groups
+};
+
+// One entry of a tree being checked, in pre-order: each entry before its
+// children, children in order. `Parent` is the index of the parent entry in
+// the same list, -1 at the top level.
+struct TMenuCheckEntry {
+    const TMenuCollectionItem *Item;
+    qsizetype Parent;
+};
+
+struct TMenuCheckOptions {
+    // The folder of the module libraries; empty skips the check for missing
+    // libraries (codes the loader refuses are reported all the same).
+    QString ModuleDir;
+    // Library file name of a screen code: Prefix + code + ModuleExtension().
+    QString ModulePrefix = QStringLiteral("tr");
+    // Names of user groups 1, 2, ...; a group without a name here is called
+    // "Level n", as the editor's settings call it.
+    QStringList GroupNames;
+};
+
+// The rules on a tree of entries; findings in entry order. Work grows with
+// the number of entries (and of their hot keys' groups), never with its square.
+std::vector<TMenuFinding> CheckMenuTree(const std::vector<TMenuCheckEntry> &entries,
+                                        const TMenuCheckOptions &options);
+
+// A stored list: its Count values, then the rules of CheckMenuTree on the
+// entries the tree reading placed. Entry indexes are list indexes.
+std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMenuCheckOptions &options);
+
+// The user-group names that the editor's settings file keeps ([PERMITION]
+// COUNT and NAME01, NAME02, ...), at least sixteen: a group the file does not
+// name is "Level n". A file without them gives Level 1 to Level 16.
+QStringList ReadUserGroupNames(const TVrelIniFile &settings);

@@ -1,0 +1,123 @@
+// The problem list (검사): the checks run on the open document, each finding
+// listed with its entry; a double click on a finding selects the entry.
+#include "CheckCases.h"
+#include "EditorWindow.h"
+#include "Global.h"
+#include "Problems.h"
+#include "vrelFramework.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+class TestProblems : public QObject {
+    Q_OBJECT
+
+    TVrelFramework FFramework;
+    EditorWindowFixture F;
+
+    void writeSettings()
+    {
+        QFile f(F.path(u"Brenvik.INI"_qs));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kCheckSettings);
+    }
+
+    QTreeWidget *list() const { return F.Main->Problems->List; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(F.Dir.isValid());
+        SetSettingsFileName(F.path(u"Brenvik.INI"_qs));
+        writeSettings();
+        LoadSettings();
+        makeCheckModuleDir(F.path(u"Screen"_qs));
+    }
+    void init()
+    {
+        ModuleDirectory = F.path(u"Screen"_qs);
+        F.start();
+    }
+    void cleanup() { F.stop(); }
+
+    void findingsOfEachDefinition_data()
+    {
+        QTest::addColumn<CheckCase>("c");
+        for (const auto &[name, c] : checkCases())
+            QTest::newRow(name) << c;
+    }
+    void findingsOfEachDefinition()
+    {
+        QFETCH(CheckCase, c);
+        const QString file = F.path(u"case.dat"_qs);
+        writeCheckCase(c, file);
+        QVERIFY(F.Main->OpenMenuFile(file));
+        F.Main->actCheck->trigger();
+        QVERIFY(F.Main->Problems->isVisible());
+        QCOMPARE(list()->topLevelItemCount(), c.Findings.size());
+        for (int i = 0; i < c.Findings.size(); ++i) {
+            const auto &[caption, text] = c.Findings.at(i);
+            QTreeWidgetItem *row = list()->topLevelItem(i);
+            QCOMPARE(row->text(0), caption);
+            QVERIFY2(row->text(1).contains(text), qPrintable(row->text(1)));
+        }
+        QCOMPARE(F.Main->Problems->Summary->text().startsWith(u"문제가 없습니다"_qs), c.Findings.isEmpty());
+    }
+
+    // A double click on a finding selects its entry, opening the branch it is in.
+    void doubleClickSelectsTheEntry()
+    {
+        const CheckCase c = checkCases().at(9).second; // 상세, below 고객 and 등록
+        writeCheckCase(c, F.path(u"case.dat"_qs));
+        QVERIFY(F.Main->OpenMenuFile(F.path(u"case.dat"_qs)));
+        F.Main->TreeList->collapseAll();
+        F.select(u"고객"_qs);
+        F.Main->actCheck->trigger();
+        QCOMPARE(list()->topLevelItemCount(), 1);
+        QTRY_VERIFY(list()->viewport()->height() > 0);
+        const QRect rect = list()->visualItemRect(list()->topLevelItem(0));
+        QVERIFY(list()->viewport()->rect().contains(rect.center()));
+        // A double click as the view receives it: press and release, then
+        // the second press as a double click, and its release.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(F.selectedText(), u"상세"_qs);
+        QVERIFY(F.node(u"등록"_qs)->isExpanded());
+        // The whole text of the chosen finding, which its column may cut.
+        QCOMPARE(F.Main->Problems->Detail->text(),
+                 u"상세: "_qs + list()->topLevelItem(0)->text(1));
+    }
+
+    // The list follows the document only when run again; a finding whose
+    // entry was deleted selects nothing, and says so.
+    void findingOfADeletedEntry()
+    {
+        F.open(u"고객(등록=1000,조회=1000)"_qs);
+        F.Main->actCheck->trigger();
+        QCOMPARE(list()->topLevelItemCount(), 1);
+        F.select(u"조회"_qs);
+        F.Prompter->Answers.enqueue(QMessageBox::Ok);
+        F.Main->actDelete->trigger();
+        QVERIFY(!F.node(u"조회"_qs));
+        QVERIFY(F.Main->Problems->Summary->text().contains(u"다시 검사"_qs));
+        F.select(u"고객"_qs);
+        QVERIFY(!F.Main->Problems->ShowFinding(0));
+        QCOMPARE(F.selectedText(), u"고객"_qs);
+        F.Main->actCheck->trigger();
+        QCOMPARE(list()->topLevelItemCount(), 0);
+    }
+
+    // Without a module folder the libraries are not looked for.
+    void noModuleFolderSkipsTheLibraries()
+    {
+        ModuleDirectory.clear();
+        F.open(u"고객(주문=1020)"_qs);
+        F.Main->actCheck->trigger();
+        QCOMPARE(list()->topLevelItemCount(), 0);
+        QVERIFY(F.Main->Problems->Summary->text().contains(u"모듈 폴더가 정해지지 않아"_qs));
+    }
+};
+
+QTEST_MAIN(TestProblems)
+#include "tst_problems.moc"
