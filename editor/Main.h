@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class QUndoStack;
 class TMenuCollection;
 class TMenuCollectionItem;
+class TPreviewPane;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -123,6 +124,8 @@ public:
     QTreeWidget *TreeList = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *TreePopup = nullptr;
+    // The menu as a chosen user level sees it, beside the tree (actPreView).
+    TPreviewPane *Preview = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -135,6 +138,7 @@ private:
     void createToolBar();
     void createMenus();
     void createTree();
+    void createPreview();
     // Runs a command; an error that ends it is shown in the standard error box.
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.

@@ -1,6 +1,6 @@
 // What a menu bar built for a user level makes of each entry, why an entry is
 // out of reach, and which user groups can reach it through its ancestors.
-#include "MenuFixture.h"
+#include "DottedMenu.h"
 #include "vrelVisibility.h"
 
 #include <QHash>
@@ -12,35 +12,6 @@
 Q_DECLARE_METATYPE(TMenuItemCause)
 
 namespace {
-// A definition written one entry per word: dots for the depth, the caption,
-// "/" and the permission, then flags: h Hidden, d Enabled off, n NoAdd.
-// "A/3 .A1/1h .A2/2 ..A21/3 B/1n" is A (A1, A2 (A21)), B.
-void fill(TMenuCollection &items, const QString &definition)
-{
-    std::vector<TMenuCollectionItem *> open; // open[d]: the last entry at depth d
-    for (const QString &word : definition.split(u' ', Qt::SkipEmptyParts)) {
-        qsizetype depth = 0;
-        while (depth < word.size() && word[depth] == u'.')
-            ++depth;
-        const QString rest = word.mid(depth);
-        const QString caption = rest.section(u'/', 0, 0);
-        QString tail = rest.section(u'/', 1);
-        QString digits;
-        while (!tail.isEmpty() && tail.front().isDigit()) {
-            digits += tail.front();
-            tail.remove(0, 1);
-        }
-        TMenuCollectionItem &entry = addEntry(items, caption, 0, digits.toInt());
-        entry.SetHidden(tail.contains(u'h'));
-        entry.SetEnabled(!tail.contains(u'd'));
-        entry.SetNoAdd(tail.contains(u'n'));
-        open.resize(size_t(depth));
-        if (depth > 0)
-            open.back()->SetCount(open.back()->Count() + 1);
-        open.push_back(&entry);
-    }
-}
-
 // The path from the top-level ancestor down to the entry with this caption.
 std::vector<const TMenuCollectionItem *> pathTo(const TMenuCollection &items, const QString &caption)
 {
@@ -105,7 +76,7 @@ private slots:
         QFETCH(TMenuItemCause, cause);
         QFETCH(QString, culprit);
         TMenuCollection items;
-        fill(items, definition);
+        fillDotted(items, definition);
         const auto path = pathTo(items, entry);
         QVERIFY(!path.empty());
         const TEntryVisibility v = EntryVisibility(path, quint16(level), hide);
@@ -130,7 +101,7 @@ private slots:
         QFETCH(int, level);
         QFETCH(bool, hide);
         TVrelMenuManager manager;
-        fill(manager.Items(), QString::fromLatin1(kByGroup));
+        fillDotted(manager.Items(), QString::fromLatin1(kByGroup));
         manager.SetLevel(quint16(level));
         manager.SetHideMode(hide);
         QHash<const TMenuCollectionItem *, QAction *> itemOf;
@@ -183,7 +154,7 @@ private slots:
         QFETCH(QString, definition);
         QFETCH(QList<int>, reach);
         TMenuCollection items;
-        fill(items, definition);
+        fillDotted(items, definition);
         const std::vector<quint16> masks = ReachMasks(items);
         QCOMPARE(QList<int>(masks.begin(), masks.end()), reach);
         for (qsizetype i = 0; i < items.Count(); ++i)
@@ -193,7 +164,7 @@ private slots:
     void reachOfADamagedListRaisesTheListError()
     {
         TMenuCollection items;
-        fill(items, u"A/1 .A1/1"_qs);
+        fillDotted(items, u"A/1 .A1/1"_qs);
         items.Items(1)->SetCount(2);
         QVERIFY_THROWS_EXCEPTION(EListError, ReachMasks(items));
     }

@@ -1,0 +1,456 @@
+#include "Preview.h"
+
+#include "Global.h"
+#include "vrelErrors.h"
+#include "vrelHash.h"
+#include "vrelVisibility.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The entries of `node` and its ancestors, top-level first, copied into
+// `scratch` with their child counts as the tree has them (the document's
+// entries keep the counts of the file they came from).
+std::vector<const TMenuCollectionItem *> pathOf(const QTreeWidgetItem *node, TMenuCollection &scratch)
+{
+    std::vector<const QTreeWidgetItem *> nodes;
+    for (const QTreeWidgetItem *n = node; n; n = n->parent())
+        nodes.push_back(n);
+    std::vector<const TMenuCollectionItem *> path;
+    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+        TMenuCollectionItem *copy = scratch.Add();
+        copy->Assign(*NodeEntry(*n));
+        copy->SetCount((*n)->childCount());
+        path.push_back(copy);
+    }
+    return path;
+}
+
+QString quoted(const TMenuCollectionItem &entry)
+{
+    return u'\'' + TrimControl(entry.Caption()) + u'\'';
+}
+
+// The groups a permission allows, said as a clause.
+QString allowedGroups(const TMenuCollectionItem &entry)
+{
+    const auto mask = quint16(entry.Permission() & 0xFFFF);
+    if (mask == 0)
+        return QStringLiteral("권한이 0이라 어느 그룹에도 허용되지 않습니다");
+    return QStringLiteral("권한이 허용하는 그룹은 %1입니다").arg(UserGroupsText(mask));
+}
+
+// A menu item's text as the menu shows it: "&" marks the access key, "&&" is "&".
+QString shownText(const QAction &item)
+{
+    const QString text = item.text();
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return item.isChecked() ? QStringLiteral("✓ ") + shown : shown;
+}
+
+constexpr int kEntryRole = Qt::UserRole; // index of the row's entry in file order, -1 for none
+
+} // namespace
+
+QString UserGroupsText(quint16 mask)
+{
+    QStringList names;
+    for (int bit = 0; bit < kUserGroupCount; ++bit)
+        if (TestBit(mask, bit))
+            names << (bit < UserGroupNames.size() ? UserGroupNames.at(bit) : QStringLiteral("Level %1").arg(bit + 1));
+    return names.isEmpty() ? QStringLiteral("없음") : names.join(QStringLiteral(", "));
+}
+
+quint16 AncestorReach(const QTreeWidgetItem *node)
+{
+    std::vector<const TMenuCollectionItem *> ancestors;
+    for (const QTreeWidgetItem *n = node ? node->parent() : nullptr; n; n = n->parent())
+        ancestors.push_back(NodeEntry(n));
+    return ReachMask(ancestors);
+}
+
+QString ExplainReach(const QTreeWidgetItem *node, quint16 level, bool hideMode)
+{
+    if (!NodeEntry(node))
+        return {};
+    TMenuCollection scratch;
+    const std::vector<const TMenuCollectionItem *> path = pathOf(node, scratch);
+    const TEntryVisibility v = EntryVisibility(path, level, hideMode);
+    const QString subject = QStringLiteral("%1은(는) 레벨 %2에서 ").arg(quoted(*path.back())).arg(level);
+    if (v.Cause == icNone)
+        return subject + QStringLiteral("보이고 선택할 수 있습니다.");
+
+    const TMenuCollectionItem &culprit = *path[size_t(v.Culprit)];
+    const bool self = size_t(v.Culprit) == path.size() - 1;
+    const QString who = self ? QStringLiteral("이 메뉴") :
+        (v.Culprit == 0 ? QStringLiteral("최상위 메뉴 %1") : QStringLiteral("상위 메뉴 %1")).arg(quoted(culprit));
+    QString verdict;
+    if (!self)
+        verdict = QStringLiteral("닿을 수 없습니다");
+    else if (v.Cause == icDisabled || (v.Cause == icNotGranted && !hideMode))
+        verdict = QStringLiteral("보이지만 선택할 수 없습니다");
+    else
+        verdict = QStringLiteral("보이지 않습니다");
+
+    QString cause;
+    switch (v.Cause) {
+    case icNotGranted:
+        cause = self ? QStringLiteral("이 레벨에 없는 그룹의 메뉴입니다: %1.").arg(allowedGroups(culprit))
+                     : QStringLiteral("%1이(가) 이 레벨에서 %2: 그 %3.")
+                           .arg(who, hideMode ? QStringLiteral("숨겨집니다") : QStringLiteral("비활성입니다"),
+                                allowedGroups(culprit));
+        break;
+    case icHidden:
+        cause = QStringLiteral("%1에 Hidden이 켜져 있습니다.").arg(who);
+        break;
+    case icDisabled:
+        cause = QStringLiteral("%1의 Enabled가 꺼져 있습니다.").arg(who);
+        break;
+    case icNoAdd:
+        cause = self ? QStringLiteral("최상위 메뉴에 NoAdd가 설정되어 메뉴 막대에 들어가지 않습니다.")
+                     : QStringLiteral("%1에 NoAdd가 설정되어 그 아래 전체가 메뉴 막대에 들어가지 않습니다.").arg(who);
+        break;
+    case icBadPermission:
+        cause = QStringLiteral("%1의 권한 값 %2이(가) 0~65535를 벗어나 메뉴를 만들다가 멈춥니다.")
+                    .arg(who)
+                    .arg(culprit.Permission());
+        break;
+    case icNone:
+        break;
+    }
+    return subject + verdict + QStringLiteral(". ") + cause;
+}
+
+TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
+    : QDockWidget(QStringLiteral("미리보기"), parent), FDocument(document),
+      FManager(std::make_unique<TVrelMenuManager>())
+{
+    setObjectName(QStringLiteral("PreviewDock"));
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+
+    auto *body = new QWidget(this);
+    eLevel = new QSpinBox(body);
+    eLevel->setObjectName(QStringLiteral("eLevel"));
+    eLevel->setRange(0, 65535);
+    eLevel->setValue(65535);
+    cbMode = new QComboBox(body);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    cbMode->addItems({QStringLiteral("감추기"), QStringLiteral("흐리게 표시")});
+    cbMode->setToolTip(QStringLiteral("이 레벨에 허용되지 않은 메뉴를 감추거나 흐리게 보입니다"));
+
+    clGroups = new QListWidget(body);
+    clGroups->setObjectName(QStringLiteral("clGroups"));
+    // Two columns of names, filled top to bottom, as in the level calculator.
+    clGroups->setFlow(QListView::TopToBottom);
+    clGroups->setWrapping(true);
+    clGroups->setResizeMode(QListView::Adjust);
+    clGroups->setUniformItemSizes(true);
+    const int rowHeight = clGroups->fontMetrics().height() + 4;
+    clGroups->setGridSize(QSize(120, rowHeight));
+    clGroups->setFixedHeight(8 * rowHeight + 2 * clGroups->frameWidth() + 4);
+    clGroups->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int bit = 0; bit < kUserGroupCount; ++bit) {
+        auto *item = new QListWidgetItem(clGroups);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Checked);
+    }
+    showGroupNames();
+
+    tvMenu = new QTreeWidget(body);
+    tvMenu->setObjectName(QStringLiteral("tvMenu"));
+    tvMenu->setColumnCount(2);
+    tvMenu->setHeaderHidden(true);
+    tvMenu->header()->setStretchLastSection(false);
+    tvMenu->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tvMenu->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tvMenu->setUniformRowHeights(true);
+    tvMenu->setToolTip(QStringLiteral("메뉴를 고르면 트리에서 그 메뉴가 선택됩니다"));
+
+    lbReach = new QLabel(body);
+    lbReach->setObjectName(QStringLiteral("lbReach"));
+    lbReach->setWordWrap(true);
+    lbReach->setFrameShape(QFrame::StyledPanel);
+    lbReach->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbReach->setMinimumHeight(3 * lbReach->fontMetrics().height() + 8);
+    lbReach->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto *form = new QFormLayout;
+    auto *levelLabel = new QLabel(QStringLiteral("레벨(&L):"), body);
+    levelLabel->setBuddy(eLevel);
+    auto *modeLabel = new QLabel(QStringLiteral("허용되지 않은 메뉴(&M):"), body);
+    modeLabel->setBuddy(cbMode);
+    form->addRow(levelLabel, eLevel);
+    form->addRow(modeLabel, cbMode);
+    auto *groupsLabel = new QLabel(QStringLiteral("사용자 그룹(&G):"), body);
+    groupsLabel->setBuddy(clGroups);
+    auto *menuLabel = new QLabel(QStringLiteral("메뉴(&N):"), body);
+    menuLabel->setBuddy(tvMenu);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(form);
+    layout->addWidget(groupsLabel);
+    layout->addWidget(clGroups);
+    layout->addWidget(menuLabel);
+    layout->addWidget(tvMenu, 1);
+    layout->addWidget(lbReach);
+    setWidget(body);
+
+    FBuild.setSingleShot(true);
+    FBuild.setInterval(0);
+    connect(&FBuild, &QTimer::timeout, this, &TPreviewPane::build);
+    connect(eLevel, &QSpinBox::valueChanged, this, &TPreviewPane::levelTyped);
+    connect(clGroups, &QListWidget::itemChanged, this, &TPreviewPane::groupsTicked);
+    connect(cbMode, &QComboBox::currentIndexChanged, this, &TPreviewPane::schedule);
+    connect(tvMenu, &QTreeWidget::itemClicked, this, &TPreviewPane::choose);
+    connect(tvMenu, &QTreeWidget::itemActivated, this, &TPreviewPane::choose);
+    connect(&FDocument, &QTreeWidget::currentItemChanged, this, [this] {
+        if (isVisible())
+            showReach();
+    });
+}
+
+TPreviewPane::~TPreviewPane() = default;
+
+quint16 TPreviewPane::Level() const
+{
+    return quint16(eLevel->value());
+}
+
+void TPreviewPane::SetLevel(quint16 level)
+{
+    eLevel->setValue(level);
+}
+
+bool TPreviewPane::HideMode() const
+{
+    return cbMode->currentIndex() == 0;
+}
+
+void TPreviewPane::SetHideMode(bool hide)
+{
+    cbMode->setCurrentIndex(hide ? 0 : 1);
+}
+
+void TPreviewPane::DocumentChanged()
+{
+    schedule();
+}
+
+void TPreviewPane::schedule()
+{
+    FDue = true;
+    if (isVisible())
+        FBuild.start();
+}
+
+void TPreviewPane::Refresh()
+{
+    if (FDue)
+        build();
+}
+
+void TPreviewPane::showEvent(QShowEvent *event)
+{
+    QDockWidget::showEvent(event);
+    makeRoom();
+    showGroupNames();
+    if (FDue)
+        FBuild.start();
+    else
+        showReach();
+}
+
+void TPreviewPane::makeRoom()
+{
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    if (FMadeRoom || !main || isFloating())
+        return;
+    FMadeRoom = true;
+    const int paneWidth = std::max(sizeHint().width(), 300);
+    QRect frame = main->geometry();
+    frame.setWidth(frame.width() + paneWidth);
+    if (const QScreen *screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.setWidth(std::min(frame.width(), room.width()));
+        if (frame.right() > room.right())
+            frame.moveRight(room.right());
+    }
+    main->setGeometry(frame);
+    main->resizeDocks({this}, {paneWidth}, Qt::Horizontal);
+}
+
+void TPreviewPane::showGroupNames()
+{
+    const QSignalBlocker quiet(clGroups);
+    for (int bit = 0; bit < kUserGroupCount; ++bit)
+        clGroups->item(bit)->setText(bit < UserGroupNames.size() ? UserGroupNames.at(bit)
+                                                                 : QStringLiteral("Level %1").arg(bit + 1));
+}
+
+void TPreviewPane::levelTyped(int level)
+{
+    const QSignalBlocker quiet(clGroups);
+    for (int bit = 0; bit < kUserGroupCount; ++bit)
+        clGroups->item(bit)->setCheckState(TestBit(quint16(level), bit) ? Qt::Checked : Qt::Unchecked);
+    schedule();
+}
+
+void TPreviewPane::groupsTicked()
+{
+    quint16 level = 0;
+    for (int bit = 0; bit < kUserGroupCount; ++bit)
+        if (clGroups->item(bit)->checkState() == Qt::Checked)
+            SetBit(level, bit);
+    const QSignalBlocker quiet(eLevel);
+    eLevel->setValue(level);
+    schedule();
+}
+
+void TPreviewPane::build()
+{
+    FBuild.stop();
+    FDue = false;
+    FNodes.clear();
+    FRowOfNode.clear();
+    showGroupNames();
+
+    // The document in file order, each entry with its number of children:
+    // what saving it would write, and what an application would load.
+    TMenuCollection &items = FManager->Items();
+    FManager->Clear();
+    std::vector<QTreeWidgetItem *> pending;
+    for (int i = FDocument.topLevelItemCount() - 1; i >= 0; --i)
+        pending.push_back(FDocument.topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem *node = pending.back();
+        pending.pop_back();
+        TMenuCollectionItem *entry = items.Add();
+        entry->Assign(*NodeEntry(node));
+        entry->SetCount(node->childCount());
+        FNodes.push_back(node);
+        for (int c = node->childCount() - 1; c >= 0; --c)
+            pending.push_back(node->child(c));
+    }
+
+    FManager->SetLevel(Level());
+    FManager->SetHideMode(HideMode());
+    QMenuBar bar;
+    QHash<const QAction *, qsizetype> entryOf;
+    entryOf.reserve(items.Count());
+    FManager->OnBuildItem = [&entryOf](QAction *item, TMenuCollectionItem *entry) {
+        entryOf.insert(item, entry->Index());
+    };
+    QString stopped;
+    try {
+        FManager->BuildMenus(&bar);
+    } catch (const EVrelError &e) {
+        stopped = e.Message();
+    }
+    FManager->OnBuildItem = nullptr;
+    FManager->Clear();
+
+    // One row per item the bar shows, below the row of its parent; a row
+    // greyed when the item, or a menu it lies in, cannot be chosen.
+    const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
+    struct Open {
+        QAction *Item;
+        QTreeWidgetItem *ParentRow;
+        bool Reachable;
+    };
+    std::vector<Open> open;
+    const QList<QAction *> tops = bar.actions();
+    for (auto a = tops.rbegin(); a != tops.rend(); ++a)
+        open.push_back({*a, nullptr, true});
+    QList<QTreeWidgetItem *> topRows;
+    while (!open.empty()) {
+        const Open o = open.back();
+        open.pop_back();
+        if (!o.Item->isVisible())
+            continue;
+        auto *row = new QTreeWidgetItem;
+        const bool usable = o.Reachable && o.Item->isEnabled();
+        if (o.Item->isSeparator()) {
+            row->setText(0, QStringLiteral("──────────"));
+            row->setFlags(Qt::ItemIsEnabled);
+        } else {
+            row->setText(0, shownText(*o.Item));
+            row->setText(1, o.Item->shortcut().toString(QKeySequence::NativeText));
+        }
+        if (!usable) {
+            row->setForeground(0, greyed);
+            row->setForeground(1, greyed);
+        }
+        const qsizetype index = entryOf.value(o.Item, -1);
+        row->setData(0, kEntryRole, index);
+        if (index >= 0)
+            FRowOfNode.insert(FNodes[size_t(index)], row);
+        if (o.ParentRow)
+            o.ParentRow->addChild(row);
+        else
+            topRows.append(row);
+        if (QMenu *menu = o.Item->menu()) {
+            const QList<QAction *> children = menu->actions();
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                open.push_back({*c, row, usable});
+        }
+    }
+    const int scrolled = tvMenu->verticalScrollBar()->value();
+    tvMenu->setUpdatesEnabled(false);
+    tvMenu->clear();
+    tvMenu->addTopLevelItems(topRows);
+    tvMenu->expandAll();
+    tvMenu->setUpdatesEnabled(true);
+    tvMenu->verticalScrollBar()->setValue(scrolled);
+    FStopped = stopped;
+    showReach();
+}
+
+void TPreviewPane::choose(QTreeWidgetItem *row)
+{
+    // While a build is due the rows may name nodes that have left the tree.
+    if (!row || FDue)
+        return;
+    const qsizetype index = row->data(0, kEntryRole).toLongLong();
+    if (index >= 0 && size_t(index) < FNodes.size())
+        emit EntryChosen(FNodes[size_t(index)]);
+}
+
+void TPreviewPane::showReach()
+{
+    QTreeWidgetItem *node = FDocument.currentItem();
+    QString text = ExplainReach(node, Level(), HideMode());
+    if (!FStopped.isEmpty())
+        text = QStringLiteral("메뉴를 만들다가 멈췄습니다: %1\n").arg(FStopped) + text;
+    lbReach->setText(text);
+    if (FDue)
+        return;
+    if (QTreeWidgetItem *row = FRowOfNode.value(node)) {
+        const QSignalBlocker quiet(tvMenu);
+        tvMenu->setCurrentItem(row);
+        tvMenu->scrollToItem(row);
+    } else {
+        tvMenu->setCurrentItem(nullptr);
+    }
+}
