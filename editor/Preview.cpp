@@ -5,11 +5,12 @@
 #include "vrelHash.h"
 #include "vrelVisibility.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,8 @@ constexpr int kEntryRole = Qt::UserRole; // index of the row's entry in file ord
 
 QString UserGroupsText(quint16 mask)
 {
+    if (mask == 0xFFFF)
+        return QStringLiteral("모든 그룹");
     QStringList names;
     for (int bit = 0; bit < kUserGroupCount; ++bit)
         if (TestBit(mask, bit))
@@ -160,21 +163,16 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     cbMode->addItems({QStringLiteral("감추기"), QStringLiteral("흐리게 표시")});
     cbMode->setToolTip(QStringLiteral("이 레벨에 허용되지 않은 메뉴를 감추거나 흐리게 보입니다"));
 
-    clGroups = new QListWidget(body);
-    clGroups->setObjectName(QStringLiteral("clGroups"));
-    // Two columns of names, filled top to bottom, as in the level calculator.
-    clGroups->setFlow(QListView::TopToBottom);
-    clGroups->setWrapping(true);
-    clGroups->setResizeMode(QListView::Adjust);
-    clGroups->setUniformItemSizes(true);
-    const int rowHeight = clGroups->fontMetrics().height() + 4;
-    clGroups->setGridSize(QSize(120, rowHeight));
-    clGroups->setFixedHeight(8 * rowHeight + 2 * clGroups->frameWidth() + 4);
-    clGroups->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Two columns of eight user groups, as in the settings dialog.
+    auto *groups = new QGridLayout;
+    groups->setVerticalSpacing(2);
     for (int bit = 0; bit < kUserGroupCount; ++bit) {
-        auto *item = new QListWidgetItem(clGroups);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(Qt::Checked);
+        auto *box = new QCheckBox(body);
+        box->setObjectName(QStringLiteral("cbGroup%1").arg(bit + 1, 2, 10, QLatin1Char('0')));
+        box->setChecked(true);
+        connect(box, &QCheckBox::toggled, this, &TPreviewPane::groupsTicked);
+        cbGroups[size_t(bit)] = box;
+        groups->addWidget(box, bit % 8, bit / 8);
     }
     showGroupNames();
 
@@ -204,14 +202,14 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     form->addRow(levelLabel, eLevel);
     form->addRow(modeLabel, cbMode);
     auto *groupsLabel = new QLabel(QStringLiteral("사용자 그룹(&G):"), body);
-    groupsLabel->setBuddy(clGroups);
+    groupsLabel->setBuddy(cbGroups[0]);
     auto *menuLabel = new QLabel(QStringLiteral("메뉴(&N):"), body);
     menuLabel->setBuddy(tvMenu);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(form);
     layout->addWidget(groupsLabel);
-    layout->addWidget(clGroups);
+    layout->addLayout(groups);
     layout->addWidget(menuLabel);
     layout->addWidget(tvMenu, 1);
     layout->addWidget(lbReach);
@@ -221,7 +219,6 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     FBuild.setInterval(0);
     connect(&FBuild, &QTimer::timeout, this, &TPreviewPane::build);
     connect(eLevel, &QSpinBox::valueChanged, this, &TPreviewPane::levelTyped);
-    connect(clGroups, &QListWidget::itemChanged, this, &TPreviewPane::groupsTicked);
     connect(cbMode, &QComboBox::currentIndexChanged, this, &TPreviewPane::schedule);
     connect(tvMenu, &QTreeWidget::itemClicked, this, &TPreviewPane::choose);
     connect(tvMenu, &QTreeWidget::itemActivated, this, &TPreviewPane::choose);
@@ -303,17 +300,17 @@ void TPreviewPane::makeRoom()
 
 void TPreviewPane::showGroupNames()
 {
-    const QSignalBlocker quiet(clGroups);
     for (int bit = 0; bit < kUserGroupCount; ++bit)
-        clGroups->item(bit)->setText(bit < UserGroupNames.size() ? UserGroupNames.at(bit)
-                                                                 : QStringLiteral("Level %1").arg(bit + 1));
+        cbGroups[size_t(bit)]->setText(bit < UserGroupNames.size() ? UserGroupNames.at(bit)
+                                                                   : QStringLiteral("Level %1").arg(bit + 1));
 }
 
 void TPreviewPane::levelTyped(int level)
 {
-    const QSignalBlocker quiet(clGroups);
-    for (int bit = 0; bit < kUserGroupCount; ++bit)
-        clGroups->item(bit)->setCheckState(TestBit(quint16(level), bit) ? Qt::Checked : Qt::Unchecked);
+    for (int bit = 0; bit < kUserGroupCount; ++bit) {
+        const QSignalBlocker quiet(cbGroups[size_t(bit)]);
+        cbGroups[size_t(bit)]->setChecked(TestBit(quint16(level), bit));
+    }
     schedule();
 }
 
@@ -321,7 +318,7 @@ void TPreviewPane::groupsTicked()
 {
     quint16 level = 0;
     for (int bit = 0; bit < kUserGroupCount; ++bit)
-        if (clGroups->item(bit)->checkState() == Qt::Checked)
+        if (cbGroups[size_t(bit)]->isChecked())
             SetBit(level, bit);
     const QSignalBlocker quiet(eLevel);
     eLevel->setValue(level);

@@ -6,19 +6,20 @@
 #include <QDockWidget>
 #include <QHash>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TVrelMenuManager;
 
 // The names of the user groups in `mask` (bit i: group i+1) from the settings,
-// joined by ", "; "없음" for no group.
+// joined by ", "; "모든 그룹" for all sixteen, "없음" for none.
 QString UserGroupsText(quint16 mask);
 
 // The user groups that every ancestor of `node` grants (its own entry left
@@ -53,7 +54,7 @@ public:
     void Refresh();
 
     QSpinBox *eLevel = nullptr;        // the level as a number
-    QListWidget *clGroups = nullptr;   // the level as ticked user groups
+    std::array<QCheckBox *, 16> cbGroups{}; // the level as ticked user groups: box i for bit i
     QComboBox *cbMode = nullptr;       // hide or disable mode
     QTreeWidget *tvMenu = nullptr;     // the built menu bar: top-level items, their submenus below
     QLabel *lbReach = nullptr;         // why the selected entry is (not) shown

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -130,17 +129,21 @@ private slots:
     {
         open();
         showPane();
-        QListWidget &groups = *pane().clGroups;
-        QCOMPARE(groups.item(0)->text(), u"영업"_qs);
-        QCOMPARE(groups.item(1)->text(), u"관리"_qs);
-        for (int i = 0; i < groups.count(); ++i)
-            groups.item(i)->setCheckState(i == 1 ? Qt::Checked : Qt::Unchecked);
+        const auto &groups = pane().cbGroups;
+        QCOMPARE(groups[0]->text(), u"영업"_qs);
+        QCOMPARE(groups[1]->text(), u"관리"_qs);
+        for (size_t i = 0; i < groups.size(); ++i)
+            groups[i]->setChecked(i == 1);
         QCOMPARE(pane().eLevel->value(), 2);
         QCOMPARE(shown(), u"Admin(Users),Help(About,Old!)"_qs);
+        // Ticking by the keyboard, as a user does.
+        groups[0]->setFocus();
+        QTest::keyClick(groups[0], Qt::Key_Space);
+        QCOMPARE(pane().eLevel->value(), 3);
         // A typed number ticks its groups.
         pane().eLevel->setValue(1);
-        QCOMPARE(groups.item(0)->checkState(), Qt::Checked);
-        QCOMPARE(groups.item(1)->checkState(), Qt::Unchecked);
+        QVERIFY(groups[0]->isChecked());
+        QVERIFY(!groups[1]->isChecked());
         QCOMPARE(shown(), u"Sales(Orders(New),Report),Help(About,Old!)"_qs);
     }
 
