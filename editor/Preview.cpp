@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,9 +71,151 @@ QString shownText(const QAction &item)
     return item.isChecked() ? QStringLiteral("✓ ") + shown : shown;
 }
 
-constexpr int kEntryRole = Qt::UserRole; // index of the row's entry in file order, -1 for none
+// Menus with up to this many shown items are shown wholly open.
+constexpr int kOpenAllRows = 5000;
 
 } // namespace
+
+// The rows of the pane: the items a built menu bar shows, read out of it
+// once, so that the bar can go. Rows are kept level by level, the children
+// of a row next to each other; a row names its entry by its position in file
+// order (-1 for the window commands, which stand for no entry).
+class TBuiltMenuModel : public QAbstractItemModel {
+public:
+    static constexpr int kEntryRole = Qt::UserRole;
+
+    explicit TBuiltMenuModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+    // Reads the shown items of `bar`; `entryOf` names the entry of each item.
+    void Read(const QMenuBar &bar, const QHash<const QAction *, qsizetype> &entryOf, const QColor &greyed)
+    {
+        beginResetModel();
+        FGreyed = greyed;
+        FRows.clear();
+        std::vector<const QAction *> items;
+        auto add = [&](const QList<QAction *> &actions, int parent, bool reachable) {
+            int position = 0;
+            for (const QAction *a : actions) {
+                if (!a->isVisible())
+                    continue;
+                Row row;
+                row.Separator = a->isSeparator();
+                if (!row.Separator) {
+                    row.Text = shownText(*a);
+                    if (!a->shortcut().isEmpty())
+                        row.ShortCut = a->shortcut().toString(QKeySequence::NativeText);
+                }
+                row.Entry = entryOf.value(a, -1);
+                row.Parent = parent;
+                row.Position = position++;
+                row.Usable = reachable && a->isEnabled();
+                FRows.push_back(std::move(row));
+                items.push_back(a);
+            }
+        };
+        add(bar.actions(), -1, true);
+        FTopCount = int(FRows.size());
+        for (size_t i = 0; i < FRows.size(); ++i) {
+            FRows[i].FirstChild = int(FRows.size());
+            if (const QMenu *menu = items[i]->menu())
+                add(menu->actions(), int(i), FRows[i].Usable);
+            FRows[i].ChildCount = int(FRows.size()) - FRows[i].FirstChild;
+        }
+        FRowOfEntry.clear();
+        for (size_t i = 0; i < FRows.size(); ++i) {
+            const qsizetype entry = FRows[i].Entry;
+            if (entry < 0)
+                continue;
+            if (size_t(entry) >= FRowOfEntry.size())
+                FRowOfEntry.resize(size_t(entry) + 1, -1);
+            FRowOfEntry[size_t(entry)] = int(i);
+        }
+        endResetModel();
+    }
+
+    // The row of an entry (by its position in file order); invalid when the
+    // bar shows no item for it.
+    QModelIndex RowOfEntry(qsizetype entry) const
+    {
+        if (entry < 0 || size_t(entry) >= FRowOfEntry.size() || FRowOfEntry[size_t(entry)] < 0)
+            return {};
+        const int r = FRowOfEntry[size_t(entry)];
+        return createIndex(FRows[size_t(r)].Position, 0, quintptr(r));
+    }
+
+    int TopCount() const { return FTopCount; }
+    int Count() const { return int(FRows.size()); }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (row < 0 || column < 0 || column > 1)
+            return {};
+        if (!parent.isValid())
+            return row < FTopCount ? createIndex(row, column, quintptr(row)) : QModelIndex();
+        const Row &p = FRows[parent.internalId()];
+        return row < p.ChildCount ? createIndex(row, column, quintptr(p.FirstChild + row)) : QModelIndex();
+    }
+
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        if (!child.isValid())
+            return {};
+        const int p = FRows[child.internalId()].Parent;
+        return p < 0 ? QModelIndex() : createIndex(FRows[size_t(p)].Position, 0, quintptr(p));
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        if (!parent.isValid())
+            return FTopCount;
+        return parent.column() == 0 ? FRows[parent.internalId()].ChildCount : 0;
+    }
+
+    int columnCount(const QModelIndex & = {}) const override { return 2; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const Row &row = FRows[index.internalId()];
+        switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 1)
+                return row.ShortCut;
+            return row.Separator ? QStringLiteral("──────────") : row.Text;
+        case Qt::ForegroundRole:
+            return row.Usable ? QVariant() : QVariant(FGreyed);
+        case kEntryRole:
+            return row.Entry;
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return FRows[index.internalId()].Separator ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+private:
+    struct Row {
+        QString Text, ShortCut;
+        qsizetype Entry = -1;
+        int Parent = -1;
+        int Position = 0;
+        int FirstChild = 0;
+        int ChildCount = 0;
+        bool Separator = false;
+        bool Usable = true;
+    };
+    std::vector<Row> FRows;
+    int FTopCount = 0;
+    std::vector<int> FRowOfEntry;
+    QColor FGreyed;
+};
+
 
 QString UserGroupsText(quint16 mask)
 {
@@ -176,9 +319,10 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     }
     showGroupNames();
 
-    tvMenu = new QTreeWidget(body);
+    tvMenu = new QTreeView(body);
     tvMenu->setObjectName(QStringLiteral("tvMenu"));
-    tvMenu->setColumnCount(2);
+    FRows = new TBuiltMenuModel(this);
+    tvMenu->setModel(FRows);
     tvMenu->setHeaderHidden(true);
     tvMenu->header()->setStretchLastSection(false);
     tvMenu->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -220,8 +364,8 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     connect(&FBuild, &QTimer::timeout, this, &TPreviewPane::build);
     connect(eLevel, &QSpinBox::valueChanged, this, &TPreviewPane::levelTyped);
     connect(cbMode, &QComboBox::currentIndexChanged, this, &TPreviewPane::schedule);
-    connect(tvMenu, &QTreeWidget::itemClicked, this, &TPreviewPane::choose);
-    connect(tvMenu, &QTreeWidget::itemActivated, this, &TPreviewPane::choose);
+    connect(tvMenu, &QTreeView::clicked, this, &TPreviewPane::choose);
+    connect(tvMenu, &QTreeView::activated, this, &TPreviewPane::choose);
     connect(&FDocument, &QTreeWidget::currentItemChanged, this, [this] {
         if (isVisible())
             showReach();
@@ -330,7 +474,7 @@ void TPreviewPane::build()
     FBuild.stop();
     FDue = false;
     FNodes.clear();
-    FRowOfNode.clear();
+    FEntryOfNode.clear();
     showGroupNames();
 
     // The document in file order, each entry with its number of children:
@@ -346,6 +490,7 @@ void TPreviewPane::build()
         TMenuCollectionItem *entry = items.Add();
         entry->Assign(*NodeEntry(node));
         entry->SetCount(node->childCount());
+        FEntryOfNode.insert(node, qsizetype(FNodes.size()));
         FNodes.push_back(node);
         for (int c = node->childCount() - 1; c >= 0; --c)
             pending.push_back(node->child(c));
@@ -359,79 +504,37 @@ void TPreviewPane::build()
     FManager->OnBuildItem = [&entryOf](QAction *item, TMenuCollectionItem *entry) {
         entryOf.insert(item, entry->Index());
     };
-    QString stopped;
+    FStopped.clear();
     try {
         FManager->BuildMenus(&bar);
     } catch (const EVrelError &e) {
-        stopped = e.Message();
+        FStopped = e.Message();
     }
     FManager->OnBuildItem = nullptr;
     FManager->Clear();
 
-    // One row per item the bar shows, below the row of its parent; a row
-    // greyed when the item, or a menu it lies in, cannot be chosen.
-    const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
-    struct Open {
-        QAction *Item;
-        QTreeWidgetItem *ParentRow;
-        bool Reachable;
-    };
-    std::vector<Open> open;
-    const QList<QAction *> tops = bar.actions();
-    for (auto a = tops.rbegin(); a != tops.rend(); ++a)
-        open.push_back({*a, nullptr, true});
-    QList<QTreeWidgetItem *> topRows;
-    while (!open.empty()) {
-        const Open o = open.back();
-        open.pop_back();
-        if (!o.Item->isVisible())
-            continue;
-        auto *row = new QTreeWidgetItem;
-        const bool usable = o.Reachable && o.Item->isEnabled();
-        if (o.Item->isSeparator()) {
-            row->setText(0, QStringLiteral("──────────"));
-            row->setFlags(Qt::ItemIsEnabled);
-        } else {
-            row->setText(0, shownText(*o.Item));
-            row->setText(1, o.Item->shortcut().toString(QKeySequence::NativeText));
-        }
-        if (!usable) {
-            row->setForeground(0, greyed);
-            row->setForeground(1, greyed);
-        }
-        const qsizetype index = entryOf.value(o.Item, -1);
-        row->setData(0, kEntryRole, index);
-        if (index >= 0)
-            FRowOfNode.insert(FNodes[size_t(index)], row);
-        if (o.ParentRow)
-            o.ParentRow->addChild(row);
-        else
-            topRows.append(row);
-        if (QMenu *menu = o.Item->menu()) {
-            const QList<QAction *> children = menu->actions();
-            for (auto c = children.rbegin(); c != children.rend(); ++c)
-                open.push_back({*c, row, usable});
-        }
-    }
     const int scrolled = tvMenu->verticalScrollBar()->value();
-    tvMenu->setUpdatesEnabled(false);
-    tvMenu->clear();
-    tvMenu->addTopLevelItems(topRows);
-    tvMenu->expandAll();
-    tvMenu->setUpdatesEnabled(true);
+    FRows->Read(bar, entryOf, palette().color(QPalette::Disabled, QPalette::Text));
+    // A menu of ordinary size is shown open; of a big one only the top-level
+    // menus are opened, the rest opens on demand and around the selection.
+    if (FRows->Count() <= kOpenAllRows) {
+        tvMenu->expandAll();
+    } else {
+        for (int r = 0; r < FRows->TopCount(); ++r)
+            tvMenu->expand(FRows->index(r, 0));
+    }
     tvMenu->verticalScrollBar()->setValue(scrolled);
-    FStopped = stopped;
     showReach();
 }
 
-void TPreviewPane::choose(QTreeWidgetItem *row)
+void TPreviewPane::choose(const QModelIndex &row)
 {
     // While a build is due the rows may name nodes that have left the tree.
-    if (!row || FDue)
+    if (!row.isValid() || FDue)
         return;
-    const qsizetype index = row->data(0, kEntryRole).toLongLong();
-    if (index >= 0 && size_t(index) < FNodes.size())
-        emit EntryChosen(FNodes[size_t(index)]);
+    const qsizetype entry = row.siblingAtColumn(0).data(TBuiltMenuModel::kEntryRole).toLongLong();
+    if (entry >= 0 && size_t(entry) < FNodes.size())
+        emit EntryChosen(FNodes[size_t(entry)]);
 }
 
 void TPreviewPane::showReach()
@@ -443,11 +546,9 @@ void TPreviewPane::showReach()
     lbReach->setText(text);
     if (FDue)
         return;
-    if (QTreeWidgetItem *row = FRowOfNode.value(node)) {
-        const QSignalBlocker quiet(tvMenu);
-        tvMenu->setCurrentItem(row);
-        tvMenu->scrollToItem(row);
-    } else {
-        tvMenu->setCurrentItem(nullptr);
-    }
+    const QModelIndex row = FRows->RowOfEntry(FEntryOfNode.value(node, -1));
+    const QSignalBlocker quiet(tvMenu->selectionModel());
+    tvMenu->setCurrentIndex(row);
+    if (row.isValid())
+        tvMenu->scrollTo(row);
 }

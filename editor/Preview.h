@@ -3,6 +3,7 @@
 // entry selected in the tree is or is not within that level's reach.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QDockWidget>
 #include <QHash>
 #include <QTimer>
@@ -13,9 +14,12 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QSpinBox;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TBuiltMenuModel;
 class TVrelMenuManager;
 
 // The names of the user groups in `mask` (bit i: group i+1) from the settings,
@@ -56,7 +60,7 @@ public:
     QSpinBox *eLevel = nullptr;        // the level as a number
     std::array<QCheckBox *, 16> cbGroups{}; // the level as ticked user groups: box i for bit i
     QComboBox *cbMode = nullptr;       // hide or disable mode
-    QTreeWidget *tvMenu = nullptr;     // the built menu bar: top-level items, their submenus below
+    QTreeView *tvMenu = nullptr;       // the built menu bar: top-level items, their submenus below
     QLabel *lbReach = nullptr;         // why the selected entry is (not) shown
 
 signals:
@@ -72,7 +76,7 @@ private:
     void showGroupNames();
     void levelTyped(int level);
     void groupsTicked();
-    void choose(QTreeWidgetItem *row);
+    void choose(const QModelIndex &row);
     void showReach();
     // Widens the main window by the pane the first time it is shown beside
     // the tree, so that the tree keeps its width, as far as the screen allows.
@@ -82,8 +86,9 @@ private:
     std::unique_ptr<TVrelMenuManager> FManager; // builds from a copy of the document in file order
     QTimer FBuild;
     bool FDue = true;
+    TBuiltMenuModel *FRows = nullptr;
     std::vector<QTreeWidgetItem *> FNodes;      // document node of each entry, in file order
-    QHash<const QTreeWidgetItem *, QTreeWidgetItem *> FRowOfNode;
+    QHash<const QTreeWidgetItem *, qsizetype> FEntryOfNode; // the reverse
     QString FStopped; // the error that ended the last build, if any
     bool FMadeRoom = false;
 };

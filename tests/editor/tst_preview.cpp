@@ -13,20 +13,21 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 // The built menu as the pane shows it: captions, "!" for a row that cannot be
 // chosen, a submenu's rows in brackets.
-QString paneOutline(const QTreeWidgetItem *parent)
+QString paneOutline(const QAbstractItemModel &rows, const QModelIndex &parent = {})
 {
     QStringList parts;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        const QTreeWidgetItem *row = parent->child(i);
-        QString part = row->text(0);
-        if (row->foreground(0).style() != Qt::NoBrush)
+    for (int i = 0; i < rows.rowCount(parent); ++i) {
+        const QModelIndex row = rows.index(i, 0, parent);
+        QString part = row.data().toString();
+        if (row.data(Qt::ForegroundRole).isValid())
             part += u'!';
-        if (row->childCount() > 0)
-            part += u'(' + paneOutline(row) + u')';
+        if (rows.rowCount(row) > 0)
+            part += u'(' + paneOutline(rows, row) + u')';
         parts << part;
     }
     return parts.join(u',');
@@ -67,7 +68,7 @@ class TestPreview : public QObject {
     QString shown()
     {
         QCoreApplication::processEvents();
-        return paneOutline(pane().tvMenu->invisibleRootItem());
+        return paneOutline(*pane().tvMenu->model());
     }
 
 private slots:
@@ -179,14 +180,14 @@ private slots:
     {
         open();
         QCoreApplication::processEvents();
-        QCOMPARE(pane().tvMenu->topLevelItemCount(), 0);
+        QCOMPARE(pane().tvMenu->model()->rowCount(), 0);
         showPane();
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Admin(Users),Help(About,Old!)"_qs);
         // Hidden again, a change waits for the next showing.
         F.Main->actPreView->trigger();
         F.Main->actNew->trigger();
         QCoreApplication::processEvents();
-        QCOMPARE(pane().tvMenu->topLevelItemCount(), 3);
+        QCOMPARE(pane().tvMenu->model()->rowCount(), 3);
         showPane();
         QCOMPARE(shown(), QString());
     }
@@ -197,16 +198,18 @@ private slots:
         F.Main->TreeList->collapseAll();
         showPane();
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Admin(Users),Help(About,Old!)"_qs);
-        QTreeWidget &menu = *pane().tvMenu;
-        const QList<QTreeWidgetItem *> rows = menu.findItems(u"Refund"_qs, Qt::MatchExactly | Qt::MatchRecursive);
+        QTreeView &menu = *pane().tvMenu;
+        const QModelIndexList rows =
+            menu.model()->match(menu.model()->index(0, 0), Qt::DisplayRole, u"Refund"_qs, -1,
+                                Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(rows.size(), 1);
-        menu.scrollToItem(rows.first());
-        QTest::mouseClick(menu.viewport(), Qt::LeftButton, {}, menu.visualItemRect(rows.first()).center());
+        menu.scrollTo(rows.first());
+        QTest::mouseClick(menu.viewport(), Qt::LeftButton, {}, menu.visualRect(rows.first()).center());
         QCOMPARE(F.selectedText(), u"Refund"_qs);
         QVERIFY(F.node(u"Orders"_qs)->isExpanded());
         // Selecting in the tree marks the entry's row in the pane.
         F.select(u"Users"_qs);
-        QCOMPARE(menu.currentItem()->text(0), u"Users"_qs);
+        QCOMPARE(menu.currentIndex().data().toString(), u"Users"_qs);
     }
 
     void whyNotShown_data()
