@@ -269,11 +269,14 @@ void TfrmEditMenuItem::buildLayout()
     selectButtons->addStretch();
     auto *permissionLeft = new QVBoxLayout;
     permissionLeft->addLayout(levelGrid);
-    permissionLeft->addWidget(cbPermission);
+    // Beside the cascade box, which groups the ticks and the ancestors let through.
     lbReach = new QLabel(permissions);
     lbReach->setObjectName(QStringLiteral("lbReach"));
     lbReach->setWordWrap(true);
-    permissionLeft->addWidget(lbReach);
+    auto *cascadeRow = new QHBoxLayout;
+    cascadeRow->addWidget(cbPermission);
+    cascadeRow->addWidget(lbReach, 1);
+    permissionLeft->addLayout(cascadeRow);
     for (QCheckBox *box : cbLevel)
         connect(box, &QCheckBox::toggled, this, &TfrmEditMenuItem::ShowReach);
     auto *permissionBox = new QHBoxLayout(permissions);
