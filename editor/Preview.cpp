@@ -426,7 +426,7 @@ void TPreviewPane::showEvent(QShowEvent *event)
 void TPreviewPane::makeRoom()
 {
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
-    if (FMadeRoom || !main || isFloating())
+    if (FMadeRoom || !main || isFloating() || main->isMaximized() || main->isFullScreen())
         return;
     FMadeRoom = true;
     const int paneWidth = std::max(sizeHint().width(), 300);
