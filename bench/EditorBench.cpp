@@ -6,6 +6,7 @@
 // yardstick as ratios.
 #include "CacheFill.h"
 #include "Main.h"
+#include "Preview.h"
 #include "MenuGenerator.h"
 #include "vrelFramework.h"
 #include "vrelMenu.h"
@@ -160,6 +161,23 @@ void Save(benchmark::State &state)
     }
 }
 
+// The preview pane built anew after a change of the document: the copy in
+// file order, the framework's menu bar for the level and the pane's rows.
+void PreviewRebuild(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    main->show();
+    main->actPreView->trigger();
+    main->Preview->Refresh();
+    for (auto _ : state) {
+        untimed(state, [&] {
+            main->Preview->DocumentChanged();
+            FillCachesWithOtherData();
+        });
+        main->Preview->Refresh();
+    }
+}
+
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Times; // CPU seconds per iteration, by run name
@@ -186,6 +204,7 @@ EDITOR_BENCH(ExpandAll);
 EDITOR_BENCH(FindNextNoMatch)->Iterations(40);
 EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
+EDITOR_BENCH(PreviewRebuild);
 
 int main(int argc, char **argv)
 {
@@ -204,13 +223,18 @@ int main(int argc, char **argv)
         return it == reporter.Times.end() ? 0.0 : it->second;
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
-    for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save"})
+    for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save",
+                             "PreviewRebuild"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.3):\n");
     for (int entries : {10000, 100000})
         if (time("LoadAndPlainTree", entries) > 0)
             std::printf("  %6d entries    %6.2f\n", entries, time("Open", entries) / time("LoadAndPlainTree", entries));
+    std::printf("Preview rebuild against opening:\n");
+    for (int entries : {10000, 100000})
+        if (time("Open", entries) > 0)
+            std::printf("  %6d entries    %6.2f\n", entries, time("PreviewRebuild", entries) / time("Open", entries));
     benchmark::Shutdown();
     return 0;
 }

@@ -3,12 +3,14 @@
 #include "Global.h"
 #include "HangulEdit.h"
 #include "ScreenFit.h"
+#include "Preview.h"
 #include "vrelHash.h"
 #include "vrelCodePage.h"
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelPrompt.h"
 #include "vrelShortCut.h"
+#include "vrelVisibility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,7 +271,16 @@ void TfrmEditMenuItem::buildLayout()
     selectButtons->addStretch();
     auto *permissionLeft = new QVBoxLayout;
     permissionLeft->addLayout(levelGrid);
-    permissionLeft->addWidget(cbPermission);
+    // Beside the cascade box, which groups the ticks and the ancestors let through.
+    lbReach = new QLabel(permissions);
+    lbReach->setObjectName(QStringLiteral("lbReach"));
+    lbReach->setWordWrap(true);
+    auto *cascadeRow = new QHBoxLayout;
+    cascadeRow->addWidget(cbPermission);
+    cascadeRow->addWidget(lbReach, 1);
+    permissionLeft->addLayout(cascadeRow);
+    for (QCheckBox *box : cbLevel)
+        connect(box, &QCheckBox::toggled, this, &TfrmEditMenuItem::ShowReach);
     auto *permissionBox = new QHBoxLayout(permissions);
     permissionBox->addLayout(permissionLeft, 1);
     permissionBox->addLayout(selectButtons);
@@ -563,11 +574,26 @@ bool TfrmEditMenuItem::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TfrmEditMenuItem::ShowReach()
+{
+    quint16 ticked = 0;
+    for (int i = 0; i < 16; ++i)
+        if (cbLevel[size_t(i)]->isChecked())
+            SetBit(ticked, i);
+    const quint16 reach = NarrowReach(AncestorReach, ticked);
+    QString text = QStringLiteral("이 메뉴에 닿는 그룹: %1").arg(UserGroupsText(reach));
+    if (reach != ticked)
+        text += QStringLiteral(" (상위 메뉴가 허용하는 그룹만)");
+    lbReach->setText(text);
+}
+
 bool ShowEditMenuItem(TMenuCollectionItem &item, bool &cascade, QWidget *parent,
-                      const std::function<void(TfrmEditMenuItem &)> &interact)
+                      const std::function<void(TfrmEditMenuItem &)> &interact, quint16 ancestorReach)
 {
     TfrmEditMenuItem dialog(parent);
+    dialog.AncestorReach = ancestorReach;
     dialog.LoadFrom(item);
+    dialog.ShowReach();
     if (interact) {
         interact(dialog);
     } else {

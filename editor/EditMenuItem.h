@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -55,7 +56,14 @@ public:
     // every text survives being stored in a menu file.
     QString CheckTexts() const;
 
+    // Shows beside the permission ticks which user groups can reach the
+    // entry: those ticked that every ancestor grants as well.
+    void ShowReach();
+
     std::array<QCheckBox *, 17> ALevels{}; // [1..16]; [0] unused
+    // The user groups every ancestor of the entry grants (65535 at the top level).
+    quint16 AncestorReach = 0xFFFF;
+    QLabel *lbReach = nullptr;
     quint16 Permition = 0;
 
     QComboBox *cbGroup = nullptr;
@@ -115,5 +123,7 @@ private:
 // 동일하게 설정". On Cancel neither is touched. The dialog is shown modally,
 // unless `interact` is given: it then plays the user's part (tests) and the
 // buttons it pressed decide.
+// `ancestorReach` is the user groups every ancestor of the entry grants.
 bool ShowEditMenuItem(TMenuCollectionItem &item, bool &cascade, QWidget *parent = nullptr,
-                      const std::function<void(TfrmEditMenuItem &)> &interact = {});
+                      const std::function<void(TfrmEditMenuItem &)> &interact = {},
+                      quint16 ancestorReach = 0xFFFF);

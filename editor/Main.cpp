@@ -8,6 +8,7 @@
 #include "Pictures.h"
 #include "Problems.h"
 #include "ScreenFit.h"
+#include "Preview.h"
 #include "Search.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
@@ -117,7 +118,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     TreeImages = TreePictures();
     StateImages = StatePictures();
     EditMenuItem = [this](TMenuCollectionItem &item, bool &cascade) {
-        return ShowEditMenuItem(item, cascade, this);
+        return ShowEditMenuItem(item, cascade, this, {}, AncestorReach(TreeList->currentItem()));
     };
     SearchMenu = [this](qint32 &method, QString &name) { return ShowSearch(method, name, this); };
     LevelCalculator = [this] { return ShowLevel(this); };
@@ -128,6 +129,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     createMenus();
     createTree();
     createProblemList();
+    createPreview();
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFixedHeight(19);
@@ -435,6 +437,23 @@ void TfrmMain::createTree()
     connect(TreeList, &QTreeWidget::itemExpanded, this, &TfrmMain::TreeListGetImageIndex);
     connect(TreeList, &QTreeWidget::itemCollapsed, this, &TfrmMain::TreeListGetImageIndex);
     setCentralWidget(TreeList);
+}
+
+void TfrmMain::createPreview()
+{
+    Preview = new TPreviewPane(*TreeList, this);
+    addDockWidget(Qt::RightDockWidgetArea, Preview);
+    Preview->hide();
+    actPreView->setCheckable(true);
+    connect(Preview, &QDockWidget::visibilityChanged, actPreView, &QAction::setChecked);
+    connect(Preview, &TPreviewPane::EntryChosen, this, &TfrmMain::FocusNode);
+    // Every step done, undone or redone, and every change of the tree's
+    // nodes (open, close), is a change of the document.
+    connect(UndoStack, &QUndoStack::indexChanged, Preview, &TPreviewPane::DocumentChanged);
+    QAbstractItemModel *nodes = TreeList->model();
+    connect(nodes, &QAbstractItemModel::rowsInserted, Preview, &TPreviewPane::DocumentChanged);
+    connect(nodes, &QAbstractItemModel::rowsRemoved, Preview, &TPreviewPane::DocumentChanged);
+    connect(nodes, &QAbstractItemModel::modelReset, Preview, &TPreviewPane::DocumentChanged);
 }
 
 bool TfrmMain::event(QEvent *event)
@@ -809,7 +828,7 @@ void TfrmMain::ExecuteCollapse()
 
 void TfrmMain::ExecutePreview()
 {
-    DoSave();
+    Preview->setVisible(!Preview->isVisible());
 }
 
 void TfrmMain::AboutExecute()

@@ -19,6 +19,7 @@ class QUndoStack;
 class TProblemList;
 class TMenuCollection;
 class TMenuCollectionItem;
+class TPreviewPane;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -132,6 +133,8 @@ public:
     // they find; F7.
     void ExecuteCheck();
     TProblemList *Problems = nullptr;
+    // The menu as a chosen user level sees it, beside the tree (actPreView).
+    TPreviewPane *Preview = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -151,6 +154,7 @@ private:
     // Puts a file opened or saved under a new name first in the recent files.
     void rememberFile(const QString &fileName);
     void updateRecentMenu();
+    void createPreview();
     // Runs a command; an error that ends it is shown in the standard error box.
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.

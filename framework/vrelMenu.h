@@ -405,6 +405,11 @@ public:
     TMenuSelectEvent OnCommand;
     // Raised after a menu file was read without error, with the manager as Sender.
     TNotifyEvent OnLoad;
+    // Raised by BuildMenus(QMenuBar *) for every item it builds for an entry
+    // (top-level, submenu, separator and command items), once the item is
+    // set up and in its menu: what shows the built menu learns which entry
+    // each item stands for.
+    std::function<void(QAction *AMenuItem, TMenuCollectionItem *AItem)> OnBuildItem;
 
     int Count() const { return int(FItems.Count()); }
     // The main window whose child windows the window menu lists; its central

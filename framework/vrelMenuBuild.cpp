@@ -4,6 +4,7 @@
 
 #include "vrelPrompt.h"
 #include "vrelShortCut.h"
+#include "vrelVisibility.h"
 
 #include <QActionGroup>
 #include <QHash>
@@ -203,7 +204,7 @@ private:
 class TVrelMenuManager::TMenuBarBuilder {
 public:
     TMenuBarBuilder(TVrelMenuManager &manager, QMenuBar &bar)
-        : FManager(manager), FItems(manager.Items()), FBar(bar), FHide(manager.HideMode()),
+        : FManager(manager), FItems(manager.Items()), FBar(bar), FLevel(manager.Level()), FHide(manager.HideMode()),
           FShort(manager.Short()), FMode(manager.BuildMode()), FInsertAt(manager.Position()),
           FShortCuts(bar)
     {
@@ -215,12 +216,8 @@ public:
         const auto registerShortCuts = qScopeGuard([this] { FShortCuts.Register(); });
         while (FCursor < FItems.Count()) {
             TMenuCollectionItem &e = entryAt(FCursor);
-            bool build;
-            if (FHide)
-                build = granted(e) && !e.NoAdd();
-            else
-                build = !e.NoAdd();
-            if (!build) {
+            const TMenuItemState state = MenuItemState(e, true, FLevel, FHide);
+            if (!state.Built) {
                 skipSubtree();
                 continue;
             }
@@ -232,12 +229,10 @@ public:
                 setCaption(*top, FShort ? e.ShortCaption() : e.Caption());
                 top->SetImageIndex(-1);
             }
-            if (FHide)
-                top->setVisible(!e.Hidden());
-            else
-                top->setEnabled(granted(e));
+            applyState(*top, state);
             TMenuItemAccess *placed = place(std::move(top));
             FShortCuts.Add(*placed, std::move(shortCut));
+            built(*placed, e);
             addChildren(*placed, e.Count());
         }
     }
@@ -245,7 +240,19 @@ public:
 private:
     TMenuCollectionItem &entryAt(qsizetype index) const { return *FItems.Items(index); }
 
-    bool granted(const TMenuCollectionItem &e) const { return FManager.CheckLevel(e.Permission()); }
+    // The item's visibility and whether it can be chosen, as the rules of
+    // MenuItemState have them.
+    static void applyState(QAction &item, const TMenuItemState &state)
+    {
+        item.setVisible(state.Shown);
+        item.setEnabled(state.Usable);
+    }
+
+    void built(QAction &item, TMenuCollectionItem &e) const
+    {
+        if (FManager.OnBuildItem)
+            FManager.OnBuildItem(&item, &e);
+    }
 
     // Moves the cursor past the entry at the cursor and all its descendants.
     void skipSubtree()
@@ -319,7 +326,8 @@ private:
             --open.back().Remaining;
             QAction &parent = *open.back().Parent;
             TMenuCollectionItem &e = entryAt(FCursor);
-            if (FHide && !granted(e)) {
+            const TMenuItemState state = MenuItemState(e, false, FLevel, FHide);
+            if (!state.Built) {
                 skipSubtree();
                 continue;
             }
@@ -328,10 +336,12 @@ private:
                 auto *separator = new QAction(&FBar);
                 setCaption(*separator, e.Caption());
                 append(parent, separator);
+                built(*separator, e);
             } else if (e.Count() != 0) {
                 QAction *submenu = FHide ? new TMenuItemAccess(&FBar) : new QAction(&FBar);
                 setCaption(*submenu, e.Caption());
                 append(parent, submenu);
+                built(*submenu, e);
                 open.push_back({submenu, e.Count()});
             } else if (e.MenuStyle() == msWindows) {
                 FManager.BuildWindowMenu(&FBar, &parent);
@@ -341,11 +351,11 @@ private:
             } else {
                 std::unique_ptr<TMenuItemAccess> item(new TMenuItemAccess(&FBar));
                 QKeySequence shortCut = FManager.setupItem(e, *item);
-                if (FHide)
-                    item->setVisible(!e.Hidden());
+                applyState(*item, state);
                 TMenuItemAccess *placed = item.release();
                 append(parent, placed);
                 FShortCuts.Add(*placed, std::move(shortCut));
+                built(*placed, e);
             }
             ++FCursor;
         }
@@ -354,6 +364,7 @@ private:
     TVrelMenuManager &FManager;
     const TMenuCollection &FItems;
     QMenuBar &FBar;
+    const quint16 FLevel;
     const bool FHide;
     const bool FShort;
     const TBuildMode FMode;
