@@ -131,7 +131,8 @@ struct TCsvRecord {
 
 // Splits the text into records and fields by RFC 4180; a quoted field may hold
 // commas, doubled quotes and line breaks. False with an error on a quote that
-// is not closed or text after a closing quote.
+// is not closed or text after a closing quote; `records` then holds the
+// records before the broken one.
 bool splitRecords(QStringView text, std::vector<TCsvRecord> &records, std::vector<TCsvFinding> &errors)
 {
     const qsizetype n = text.size();
@@ -370,16 +371,24 @@ TPermissionCsvPlan ReadPermissionCsv(QByteArrayView csv, const TMenuCollection &
     TPermissionCsvPlan plan;
     QString text;
     std::vector<TCsvRecord> records;
-    if (!decodeTable(csv, text, plan.Errors) || !splitRecords(text, records, plan.Errors))
+    if (!decodeTable(csv, text, plan.Errors))
         return plan;
+    // A table in another layout is told as such, even when its quoting also
+    // breaks further down.
+    std::vector<TCsvFinding> brokenQuoting;
+    const bool whole = splitRecords(text, records, brokenQuoting);
     std::erase_if(records, [](const TCsvRecord &r) { return r.IsBlank(); });
-    if (records.empty()) {
+    if (records.empty() && whole) {
         plan.Errors.push_back({1, QStringLiteral("the table is empty; expected the columns %1").arg(expectedColumns(groups))});
         return plan;
     }
     TColumns columns;
-    if (!readHeader(records.front(), groups, columns, plan.Errors))
+    if (!records.empty() && !readHeader(records.front(), groups, columns, plan.Errors))
         return plan;
+    if (!whole) {
+        plan.Errors = std::move(brokenQuoting);
+        return plan;
+    }
 
     const std::vector<QString> paths = outline.CaptionPaths();
     const TEntryFinder finder(items, paths);
