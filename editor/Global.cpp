@@ -1,6 +1,7 @@
 #include "Global.h"
 
 #include "vrelIniFile.h"
+#include "vrelUserGroups.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,11 +22,6 @@ QString gSettingsFileName;
 QString numberedKey(const char *stem, int i)
 {
     return QString::fromLatin1(stem) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-QString defaultUserGroupName(int i)
-{
-    return QStringLiteral("Level %1").arg(i);
 }
 
 int clampedCount(qint64 count)
@@ -57,12 +53,8 @@ void LoadSettings()
     const TVrelIniFile ini(SettingsFileName());
 
     DefaultPermission = int(ini.ReadInteger(kPermition, QStringLiteral("DEFAULT"), 65535));
-    const int names = clampedCount(ini.ReadInteger(kPermition, QStringLiteral("COUNT"), kUserGroupCount));
-    for (int i = 1; i <= names; ++i)
-        UserGroupNames.append(ini.ReadString(kPermition, numberedKey("NAME", i), defaultUserGroupName(i)));
     // The dialogs name all sixteen groups of a mask, also when the file lists fewer.
-    for (int i = int(UserGroupNames.size()) + 1; i <= kUserGroupCount; ++i)
-        UserGroupNames.append(defaultUserGroupName(i));
+    UserGroupNames = ReadUserGroupNames(ini);
 
     DefaultMenuGroup = ini.ReadString(kGroups, QStringLiteral("DEFAULT"), QString());
     const int groups = clampedCount(ini.ReadInteger(kGroups, QStringLiteral("COUNT"), 0));

@@ -3,6 +3,8 @@
 // profile file beside the program and read once at start.
 #pragma once
 
+#include "vrelUserGroups.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ extern int DefaultPermission;        // [PERMITION] DEFAULT
 extern QString DefaultMenuGroup;     // [GROUPS] DEFAULT
 
 // Number of user groups a permission mask covers.
-constexpr int kUserGroupCount = 16;
+constexpr int kUserGroupCount = kPermissionGroupCount;
 
 // The settings file: the program's name with ".INI", in the program's folder.
 // Tests and special installations may point it elsewhere; an empty name
