@@ -1,6 +1,8 @@
 // The diff of two definitions of BenchEntries() entries, to set beside
-// PlainLoad: a diff should take about as long as loading the two files.
+// PlainLoad: a diff should take no longer than loading the two files. Each
+// timed run starts with cold caches, as a command of the user does.
 #include "BenchSupport.h"
+#include "CacheFill.h"
 #include "MenuGenerator.h"
 
 #include "vrelMenu.h"
@@ -31,9 +33,16 @@ void MenuDiff(benchmark::State &state)
 {
     static const TMenuPair pair;
     const size_t expected = size_t((pair.New.Count() + 99) / 100) * 2;
+    DiffMenus(pair.Old, pair.New); // the first run of a size grows the heap
+    FillCachesWithOtherData();
     for (auto _ : state) {
-        const std::vector<TMenuChange> changes = DiffMenus(pair.Old, pair.New);
-        if (changes.size() != expected) {
+        std::vector<TMenuChange> changes = DiffMenus(pair.Old, pair.New);
+        state.PauseTiming();
+        const bool found = changes.size() == expected;
+        changes.clear();
+        FillCachesWithOtherData();
+        state.ResumeTiming();
+        if (!found) {
             state.SkipWithError("the diff did not find the changes made");
             break;
         }

@@ -295,6 +295,7 @@ class TEntryFinder {
 public:
     static constexpr qsizetype kNone = -1;
     static constexpr qsizetype kSeveral = -2;
+    static constexpr qsizetype kDisagree = -3; // code and path name two different entries
 
     TEntryFinder(const TMenuCollection &items, const std::vector<QString> &paths) : FCodes(UniqueCodes(items))
     {
@@ -308,14 +309,18 @@ public:
         }
     }
 
+    // A code that a spreadsheet changed (leading zeros dropped) may be the
+    // code of another entry: when the path names a different entry, the row
+    // is not taken for either.
     qsizetype Find(const QString &code, const QString &path) const
     {
+        const qsizetype byPath = FPaths.value(path, kNone);
         if (!code.isEmpty()) {
             const auto byCode = FCodes.constFind(code);
             if (byCode != FCodes.cend())
-                return *byCode;
+                return byPath < 0 || byPath == *byCode ? *byCode : kDisagree;
         }
-        return FPaths.value(path, kNone);
+        return byPath;
     }
 
 private:
@@ -325,6 +330,9 @@ private:
 
 QString unmatched(qsizetype found, const QString &code, const QString &path)
 {
+    if (found == TEntryFinder::kDisagree)
+        return QStringLiteral("the TR code \"%1\" and the path \"%2\" name two different entries; the row is left out")
+            .arg(code, path);
     if (found == TEntryFinder::kSeveral)
         return QStringLiteral("several entries have the path \"%1\"%2; the row is left out")
             .arg(path, code.isEmpty() ? QString() : QStringLiteral(" and no single entry the TR code \"%1\"").arg(code));

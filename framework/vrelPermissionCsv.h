@@ -51,7 +51,8 @@ struct TPermissionCsvPlan {
     // that disagrees with the group columns, two rows for one entry. When
     // there is any, Changes is empty: nothing may be applied.
     std::vector<TCsvFinding> Errors;
-    // Rows that match no entry, or several; the other rows still apply.
+    // Rows that match no entry, several, or two by code and by path; the
+    // other rows still apply.
     std::vector<TCsvFinding> Skipped;
     // The masks that differ from the entries' masks, in row order.
     std::vector<TMaskChange> Changes;
@@ -61,7 +62,8 @@ struct TPermissionCsvPlan {
 // name: the fixed columns first, second and last, the group columns between
 // them in any order, and fewer than all of them. A row names its entry by TR
 // code where exactly one entry holds that code, and by caption path
-// otherwise. An empty mask cell takes the mask from the group columns, with
+// otherwise; a row whose code and path name two different entries is left
+// out. An empty mask cell takes the mask from the group columns, with
 // the bits of the groups without a column as the entry has them; a mask that
 // is given must agree with every group column. Rows whose cells are all empty
 // are passed over. A Count that asks past the end of the list raises

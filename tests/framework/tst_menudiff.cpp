@@ -85,6 +85,8 @@ private slots:
             << u"A(X=1,-,Y=2,-,Z=3)"_qs << u"A(X=1,-,Y=2,Z=3)"_qs << u"- A > - #2 A:4"_qs;
         QTest::newRow("a new parent brings its children")
             << u"A"_qs << u"A,N(N1)"_qs << u"+ N top:2; + N > N1 N:1"_qs;
+        QTest::newRow("a caption under a new parent is not the same caption at the top level")
+            << u"D,P"_qs << u"Q(D)"_qs << u"+ Q top:1; + Q > D Q:1; - D top:1; - P top:2"_qs;
         QTest::newRow("a renamed parent without code: its coded child moves, the others are new")
             << u"P(C=1,D)"_qs << u"Q(C=1,D)"_qs << u"+ Q top:1; > Q > C [1] P:1 -> Q:1; + Q > D Q:2; - P top:1; - P > D P:2"_qs;
     }

@@ -218,6 +218,10 @@ private slots:
         QTest::newRow("no entry has the code or the path")
             << u"A(X=1)"_qs << QByteArray("A > Y,7,0,0\r\n")
             << u"line 2: no entry has the TR code \"7\" or the path \"A > Y\"; the row is left out"_qs << QString();
+        QTest::newRow("code and path of two different entries")
+            << u"A(X=100,Y=0100)"_qs << QByteArray("A > Y,100,0,0\r\n")
+            << u"line 2: the TR code \"100\" and the path \"A > Y\" name two different entries; the row is left out"_qs
+            << QString();
         QTest::newRow("a path two entries have")
             << u"A(B),A > B"_qs << QByteArray("A > B,,0,0\r\nA,,0,0\r\n")
             << u"line 2: several entries have the path \"A > B\"; the row is left out"_qs << u"0:65535->0@3"_qs;

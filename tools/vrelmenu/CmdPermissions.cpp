@@ -122,14 +122,15 @@ extern const TToolCommand PermissionsCommand{
     "has no column, and its bit is in the mask alone.\n"
     "--apply reads such a table, edited, and writes FILE with the new masks to OUT\n"
     "(in FILE's form, plain or compressed). A row finds its entry by TR code where\n"
-    "exactly one entry holds the code, otherwise by caption path; group columns\n"
+    "exactly one entry holds the code, otherwise by caption path (a row whose code\n"
+    "and path name two different entries is taken for neither); group columns\n"
     "may be left out or reordered; an empty mask cell takes the mask from the\n"
     "group columns (and the entry's own bits for groups without a column). Each\n"
     "fault of the table is reported with its line, and then nothing is written:\n"
     "text not in UTF-8 (such as code page 949), another column layout, a group\n"
     "the settings do not name, a cell other than 0 or 1, a mask that is no number\n"
     "or outside 0..65535 or that disagrees with the group columns, two rows for one\n"
-    "entry. Rows that match no entry, or several, are reported and left out; the\n"
+    "entry. Rows that match no entry, or not one entry, are reported and left out; the\n"
     "others are applied and the exit code is 1.",
     {QStringLiteral("FILE")},
     {kCsv},
