@@ -2,6 +2,7 @@
 
 #include "vrelIniFile.h"
 #include "vrelMenuCheck.h"
+#include "vrelUserGroups.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,6 +3,8 @@
 // profile file beside the program and read once at start.
 #pragma once
 
+#include "vrelUserGroups.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,7 @@ extern QStringList RecentFiles;      // [RECENT] FILE01...: the files opened las
 constexpr int kRecentFileCount = 8;
 
 // Number of user groups a permission mask covers.
-constexpr int kUserGroupCount = 16;
+constexpr int kUserGroupCount = kPermissionGroupCount;
 
 // The settings file: the program's name with ".INI", in the program's folder.
 // Tests and special installations may point it elsewhere; an empty name

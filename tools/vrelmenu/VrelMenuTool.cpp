@@ -15,14 +15,14 @@ TToolArgs ParseToolArgs(const TToolCommand &command, const QStringList &args)
         const QString &arg = args[i];
         if (!optionsEnded && arg == u"--") {
             optionsEnded = true;
-        } else if (optionsEnded || !arg.startsWith(u"--")) {
-            parsed.Positional += arg;
-        } else if (command.Flags.contains(arg)) {
+        } else if (!optionsEnded && command.Flags.contains(arg)) {
             parsed.Flags += arg;
-        } else if (command.ValueOptions.contains(arg)) {
+        } else if (!optionsEnded && command.ValueOptions.contains(arg)) {
             if (i + 1 >= args.size())
                 throw EToolUsage{QStringLiteral("option %1 needs a value").arg(arg)};
             parsed.Options.insert(arg, args[++i]);
+        } else if (optionsEnded || !arg.startsWith(u"--")) {
+            parsed.Positional += arg;
         } else {
             throw EToolUsage{QStringLiteral("unknown option %1").arg(arg)};
         }

@@ -30,16 +30,20 @@ struct TToolCommand {
     const char *Description; // printed by --help below the synopsis
     QStringList Positionals; // names of the required positional arguments
     QStringList Flags;       // options without a value ("--json")
-    QStringList ValueOptions; // options that take a value ("--to")
+    QStringList ValueOptions; // options that take a value ("--to", "-o")
     // Runs the command; returns the exit code. Library errors thrown from here
     // are reported on stderr with exit code 1.
     int (*Run)(const TToolArgs &args);
     // The command builds menus or trees and needs the widget toolkit (run
     // on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
     bool Widgets = false;
+    // Exit code for usage and library errors; a command whose findings exit
+    // with 1 (diff: the files differ) reports errors with 2.
+    int ErrorExit = 1;
 };
 
-// A command-line mistake: reported with the command's synopsis, exit code 1.
+// A command-line mistake: reported with the command's synopsis, exit code
+// ErrorExit.
 struct EToolUsage {
     QString Message;
 };

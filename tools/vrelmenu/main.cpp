@@ -18,11 +18,14 @@ extern const TToolCommand CheckCommand;
 extern const TToolCommand StatCommand;
 extern const TToolCommand FindCommand;
 extern const TToolCommand MenuCommand;
+extern const TToolCommand DiffCommand;
+extern const TToolCommand PermissionsCommand;
 
 namespace {
 
 const TToolCommand *const kCommands[] = {
     &DumpCommand, &TreeCommand, &ConvertCommand, &CheckCommand, &StatCommand, &FindCommand, &MenuCommand,
+    &DiffCommand, &PermissionsCommand,
 };
 
 const TToolCommand *findCommand(const QString &name)
@@ -74,7 +77,8 @@ QString overview()
 {
     QString text = QStringLiteral("Usage: vrelmenu COMMAND [ARGS]\n"
                                   "Menu files may be plain or compressed; the form is told from the content.\n"
-                                  "Exit code 0 on success, 1 on findings or errors.\n\nCommands:\n");
+                                  "Exit code 0 on success, 1 on findings or errors (diff: 1 when the\n"
+                                  "files differ, 2 on errors).\n\nCommands:\n");
     for (const TToolCommand *command : kCommands)
         text += QStringLiteral("  vrelmenu %1\n").arg(QLatin1StringView(command->Synopsis));
     return text + QStringLiteral("\nvrelmenu COMMAND --help describes one command.\n");
@@ -117,7 +121,7 @@ int run(const QStringList &arguments)
     } catch (const std::bad_alloc &) {
         WriteError(QStringLiteral("out of memory"));
     }
-    return 1;
+    return command->ErrorExit;
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "vrelMenuDiff.h"
+
+#include "vrelMenu.h"
+#include "vrelMenuOutline.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+// A parent that exists in the old definition but not in the new one.
+constexpr qsizetype kParentGone = -2;
+
+// The n-th entry of one caption among the children of one parent (-1: the
+// top level), counting only entries that were not matched by code.
+struct TCaptionKey {
+    qsizetype Parent;
+    QString Caption;
+    int Occurrence;
+    bool operator==(const TCaptionKey &) const = default;
+};
+
+size_t qHash(const TCaptionKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Parent, key.Caption, key.Occurrence);
+}
+
+// Numbers the entries of one caption under one parent: 1, 2, ...
+class TOccurrences {
+public:
+    int Next(qsizetype parent, const QString &caption) { return ++FSeen[TCaptionKey{parent, caption, 0}]; }
+
+private:
+    QHash<TCaptionKey, int> FSeen;
+};
+
+// Which entry of one definition is which entry of the other; -1 where none.
+struct TMatch {
+    std::vector<qsizetype> NewOf; // per old entry
+    std::vector<qsizetype> OldOf; // per new entry
+
+    void Link(qsizetype oldIndex, qsizetype newIndex)
+    {
+        NewOf[size_t(oldIndex)] = newIndex;
+        OldOf[size_t(newIndex)] = oldIndex;
+    }
+};
+
+TMatch matchEntries(const TMenuCollection &oldItems, const TMenuOutline &oldTree, const TMenuCollection &newItems,
+                    const TMenuOutline &newTree)
+{
+    TMatch match{std::vector<qsizetype>(size_t(oldItems.Count()), -1),
+                 std::vector<qsizetype>(size_t(newItems.Count()), -1)};
+
+    // A code held by exactly one entry on each side names the same entry.
+    const QHash<QString, qsizetype> oldCodes = UniqueCodes(oldItems);
+    const QHash<QString, qsizetype> newCodes = UniqueCodes(newItems);
+    for (auto it = newCodes.cbegin(); it != newCodes.cend(); ++it) {
+        const auto old = oldCodes.constFind(it.key());
+        if (old != oldCodes.cend())
+            match.Link(*old, *it);
+    }
+
+    // The others by caption under their matched parent. The new list is
+    // walked in order, so a parent is matched before its children are looked up.
+    QHash<TCaptionKey, qsizetype> oldByCaption;
+    oldByCaption.reserve(oldItems.Count());
+    TOccurrences oldSeen;
+    for (qsizetype a = 0; a < oldItems.Count(); ++a) {
+        if (match.NewOf[size_t(a)] >= 0)
+            continue;
+        const qsizetype parent = oldTree.Parent(a);
+        const QString &caption = oldItems.Items(a)->Caption();
+        oldByCaption.insert(TCaptionKey{parent, caption, oldSeen.Next(parent, caption)}, a);
+    }
+    TOccurrences newSeen;
+    for (qsizetype b = 0; b < newItems.Count(); ++b) {
+        if (match.OldOf[size_t(b)] >= 0)
+            continue;
+        const qsizetype parent = newTree.Parent(b);
+        const QString &caption = newItems.Items(b)->Caption();
+        const int occurrence = newSeen.Next(parent, caption);
+        const qsizetype anchor = parent < 0 ? -1 : match.OldOf[size_t(parent)];
+        if (parent >= 0 && anchor < 0)
+            continue; // a new parent: its children are new unless matched by code
+        const auto old = oldByCaption.constFind(TCaptionKey{anchor, caption, occurrence});
+        if (old != oldByCaption.cend())
+            match.Link(*old, b);
+    }
+    return match;
+}
+
+// Of a sequence of distinct numbers, which belong to one longest increasing
+// subsequence (patience sorting, n log n).
+std::vector<bool> longestIncreasing(const std::vector<qsizetype> &values)
+{
+    std::vector<size_t> tails; // per length - 1: index of the smallest tail value
+    std::vector<qsizetype> previous(values.size(), -1);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto slot = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                           [&](size_t t, qsizetype v) { return values[t] < v; });
+        if (slot != tails.begin())
+            previous[i] = qsizetype(*(slot - 1));
+        if (slot == tails.end())
+            tails.push_back(i);
+        else
+            *slot = i;
+    }
+    std::vector<bool> kept(values.size(), false);
+    for (qsizetype i = tails.empty() ? -1 : qsizetype(tails.back()); i >= 0; i = previous[size_t(i)])
+        kept[size_t(i)] = true;
+    return kept;
+}
+
+class TDiff {
+public:
+    TDiff(const TMenuCollection &oldItems, const TMenuCollection &newItems)
+        : FOldItems(oldItems), FNewItems(newItems), FOldTree(oldItems), FNewTree(newItems),
+          FMatch(matchEntries(oldItems, FOldTree, newItems, FNewTree))
+    {
+    }
+
+    std::vector<TMenuChange> Changes()
+    {
+        const std::vector<bool> moved = movedEntries();
+        for (qsizetype b = 0; b < FNewItems.Count(); ++b) {
+            const qsizetype a = FMatch.OldOf[size_t(b)];
+            if (a < 0) {
+                add(TMenuChangeKind::Added, -1, b);
+                continue;
+            }
+            if (moved[size_t(b)])
+                add(TMenuChangeKind::Moved, a, b);
+            addChangedProperties(a, b);
+        }
+        for (qsizetype a = 0; a < FOldItems.Count(); ++a)
+            if (FMatch.NewOf[size_t(a)] < 0)
+                add(TMenuChangeKind::Removed, a, -1);
+        return std::move(FChanges);
+    }
+
+private:
+    // The parent of an old entry, as an index in the new list: -1 for the top
+    // level, kParentGone when the parent has no match.
+    qsizetype parentInNew(qsizetype a) const
+    {
+        const qsizetype parent = FOldTree.Parent(a);
+        if (parent < 0)
+            return -1;
+        const qsizetype mapped = FMatch.NewOf[size_t(parent)];
+        return mapped >= 0 ? mapped : kParentGone;
+    }
+
+    // Per new entry: whether it went to another parent or out of order
+    // among the siblings that stayed with it.
+    std::vector<bool> movedEntries() const
+    {
+        const auto n = size_t(FNewItems.Count());
+        std::vector<bool> moved(n, false);
+        std::vector<std::vector<qsizetype>> stayed(n + 1); // per parent + 1: children that kept it
+        for (qsizetype b = 0; b < qsizetype(n); ++b) {
+            const qsizetype a = FMatch.OldOf[size_t(b)];
+            if (a < 0)
+                continue;
+            const qsizetype parent = FNewTree.Parent(b);
+            if (parentInNew(a) == parent)
+                stayed[size_t(parent + 1)].push_back(b);
+            else
+                moved[size_t(b)] = true;
+        }
+        std::vector<qsizetype> oldPositions;
+        for (const std::vector<qsizetype> &siblings : stayed) {
+            if (siblings.size() < 2)
+                continue;
+            oldPositions.clear();
+            for (qsizetype b : siblings)
+                oldPositions.push_back(FOldTree.Position(FMatch.OldOf[size_t(b)]));
+            const std::vector<bool> kept = longestIncreasing(oldPositions);
+            for (size_t k = 0; k < siblings.size(); ++k)
+                if (!kept[k])
+                    moved[size_t(siblings[k])] = true;
+        }
+        return moved;
+    }
+
+    static bool sameValue(const TPropInfo &prop, const TXMLCollectionItem &a, const TXMLCollectionItem &b)
+    {
+        if (prop.GetOrd)
+            return prop.GetOrd(a) == prop.GetOrd(b);
+        if (prop.GetStr)
+            return prop.GetStr(a) == prop.GetStr(b);
+        return PropertyToText(a, prop) == PropertyToText(b, prop);
+    }
+
+    void addChangedProperties(qsizetype a, qsizetype b)
+    {
+        const TMenuCollectionItem &oldEntry = *FOldItems.Items(a);
+        const TMenuCollectionItem &newEntry = *FNewItems.Items(b);
+        for (const TPropInfo &prop : TMenuCollectionItem::PropertyList().Items()) {
+            if (prop.Name == "Count" || prop.Name == "Top" || sameValue(prop, oldEntry, newEntry))
+                continue;
+            TMenuChange &change = add(TMenuChangeKind::Changed, a, b);
+            change.Property = prop.Name;
+            change.OldValue = PropertyToText(oldEntry, prop);
+            change.NewValue = PropertyToText(newEntry, prop);
+        }
+    }
+
+    static TMenuPlace placeOf(const TMenuOutline &tree, qsizetype index)
+    {
+        if (index < 0)
+            return TMenuPlace();
+        return TMenuPlace{index, tree.Position(index), tree.CaptionPath(index), tree.CaptionPath(tree.Parent(index))};
+    }
+
+    TMenuChange &add(TMenuChangeKind kind, qsizetype a, qsizetype b)
+    {
+        TMenuChange change{kind, b >= 0 ? FNewItems.Items(b)->Command() : FOldItems.Items(a)->Command(),
+                           placeOf(FOldTree, a), placeOf(FNewTree, b), QByteArray(), QString(), QString()};
+        FChanges.push_back(std::move(change));
+        return FChanges.back();
+    }
+
+    const TMenuCollection &FOldItems;
+    const TMenuCollection &FNewItems;
+    const TMenuOutline FOldTree;
+    const TMenuOutline FNewTree;
+    const TMatch FMatch;
+    std::vector<TMenuChange> FChanges;
+};
+
+} // namespace
+
+std::vector<TMenuChange> DiffMenus(const TMenuCollection &oldItems, const TMenuCollection &newItems)
+{
+    return TDiff(oldItems, newItems).Changes();
+}

@@ -1,0 +1,57 @@
+// The tree a flat menu list encodes, read once into arrays: for every entry
+// its parent, its position among its siblings and its depth, and on request
+// its caption path. The diff of two definitions and the permission CSV find
+// entries through it.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class TMenuCollection;
+
+// Separator between the captions of a caption path: "고객관리 > [1000] 고객리스트".
+inline constexpr QStringView kCaptionPathSeparator = u" > ";
+
+class TMenuOutline {
+public:
+    // Reads the tree of `items` (entry i is items.Items(i)). A Count that asks
+    // past the end of the list raises "List index out of bounds (%d)".
+    explicit TMenuOutline(const TMenuCollection &items);
+
+    qsizetype Count() const { return qsizetype(FParent.size()); }
+    // Index of the entry's parent, -1 for a top-level entry.
+    qsizetype Parent(qsizetype index) const { return FParent[size_t(index)]; }
+    // 0-based position among the entry's siblings (top-level entries among
+    // the top-level entries).
+    qsizetype Position(qsizetype index) const { return FPosition[size_t(index)]; }
+    // 1 for a top-level entry.
+    int Depth(qsizetype index) const { return FDepth[size_t(index)]; }
+    int GreatestDepth() const { return FGreatestDepth; }
+
+    // The entry's step in a caption path: its caption, and " #n" when it is
+    // the n-th (n of 2 or more) of its siblings with that caption, so that
+    // the separators of one menu, or two entries of one name, each have a
+    // path of their own.
+    QString PathStep(qsizetype index) const;
+    // Captions from the top level down to the entry, joined by
+    // kCaptionPathSeparator; the empty text for index -1 (the top level).
+    // Costs the entry's depth.
+    QString CaptionPath(qsizetype index) const;
+    // The caption paths of all entries, in list order, each made from its
+    // parent's.
+    std::vector<QString> CaptionPaths() const;
+
+private:
+    const TMenuCollection &FItems;
+    std::vector<qsizetype> FParent;
+    std::vector<qsizetype> FPosition;
+    std::vector<int> FDepth;
+    // 1 for the first sibling of a caption, 2 for the second, ...
+    std::vector<int> FOccurrence;
+    int FGreatestDepth = 0;
+};
+
+// The TR codes (Command) that exactly one entry of `items` holds, each with
+// that entry's index. Entries without a code are not listed.
+QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items);
