@@ -401,19 +401,3 @@ std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMen
     sortByEntry(findings);
     return findings;
 }
-
-QStringList ReadUserGroupNames(const TVrelIniFile &settings)
-{
-    const QString section = QStringLiteral("PERMITION");
-    // A count is a number of keys to read; anything beyond a few thousand is a
-    // damaged file, not a list of groups.
-    const int count = int(qBound(qint64(0), settings.ReadInteger(section, QStringLiteral("COUNT"), 16), qint64(9999)));
-    QStringList names;
-    for (int i = 1; i <= std::max(count, 16); ++i) {
-        const QString fallback = QStringLiteral("Level %1").arg(i);
-        names << (i <= count ? settings.ReadString(section, QStringLiteral("NAME%1").arg(i, 2, 10, QLatin1Char('0')),
-                                                   fallback)
-                             : fallback);
-    }
-    return names;
-}
