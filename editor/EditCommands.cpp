@@ -354,3 +354,24 @@ void TGroupCommand::revert()
     for (const auto &[entry, group] : FOldGroups)
         entry->SetGroup(group);
 }
+
+// ---------------------------------------------------------------------------
+
+TMaskCommand::TMaskCommand(TfrmMain &main, const QString &text, std::vector<Change> changes,
+                           QTreeWidgetItem *selectAfter)
+    : TEditorCommand(main, text, false), FChanges(std::move(changes))
+{
+    FSelectedAfter = selectAfter;
+}
+
+void TMaskCommand::apply()
+{
+    for (const Change &change : FChanges)
+        change.Entry->SetPermission(change.After);
+}
+
+void TMaskCommand::revert()
+{
+    for (const Change &change : FChanges)
+        change.Entry->SetPermission(change.Before);
+}

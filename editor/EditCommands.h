@@ -158,3 +158,23 @@ private:
     std::vector<std::pair<TMenuCollectionItem *, QString>> FOldGroups;
     QString FGroup;
 };
+
+// New permission masks for a number of entries (from the permission table or
+// an imported CSV): each entry's mask before and after. The first changed
+// node is selected after the step.
+class TMaskCommand : public TEditorCommand {
+public:
+    struct Change {
+        TMenuCollectionItem *Entry;
+        qint32 Before;
+        qint32 After;
+    };
+    TMaskCommand(TfrmMain &main, const QString &text, std::vector<Change> changes, QTreeWidgetItem *selectAfter);
+
+protected:
+    void apply() override;
+    void revert() override;
+
+private:
+    std::vector<Change> FChanges;
+};

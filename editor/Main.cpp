@@ -9,6 +9,8 @@
 #include "Problems.h"
 #include "ScreenFit.h"
 #include "Preview.h"
+#include "Compare.h"
+#include "PermissionTable.h"
 #include "Search.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
@@ -130,6 +132,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     createTree();
     createProblemList();
     createPreview();
+    createReviewPanes();
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFixedHeight(19);
@@ -348,6 +351,11 @@ void TfrmMain::createMenus()
     item(file, "mnuClose", "닫기(&C)", actClose);
     file->addSeparator();
     item(file, "mnuMerge", "메뉴 병합(&M)...", acAppend);
+    actCompare = new QAction(QStringLiteral("비교"), this);
+    actCompare->setObjectName(QStringLiteral("actCompare"));
+    actCompare->setStatusTip(QStringLiteral("비교|디스크의 메뉴 파일과 편집중인 메뉴를 비교합니다"));
+    connect(actCompare, &QAction::triggered, this, [this] { run([this] { ExecuteCompare(); }); });
+    item(file, "mnuCompare", "비교(&D)...", actCompare);
     // "내보내기" has no command yet; it is shown but cannot be chosen.
     item(file, "N20", "내보내기(&E)", nullptr)->setEnabled(false);
     file->addSeparator();
@@ -389,6 +397,12 @@ void TfrmMain::createMenus()
 
     QMenu *view = newMenu("mnuView", "보기(&V)");
     item(view, "mnuPreView", "미리보기(&P)...", actPreView);
+    actPermissionTable = new QAction(QStringLiteral("권한표"), this);
+    actPermissionTable->setObjectName(QStringLiteral("actPermissionTable"));
+    actPermissionTable->setStatusTip(QStringLiteral("권한표|모든 메뉴의 사용자 그룹 권한을 표로 보고 바꿉니다"));
+    actPermissionTable->setCheckable(true);
+    connect(actPermissionTable, &QAction::triggered, this, [this] { run([this] { ExecutePermissionTable(); }); });
+    item(view, "mnuPermissionTable", "권한표(&T)", actPermissionTable);
     view->addSeparator();
     item(view, "mnuFullExpand", "모두 펼치기(&E)", actExpand);
     item(view, "mnuFullCollapse", "모두 접기(&C)", acCollapse);
@@ -573,6 +587,7 @@ void TfrmMain::closeDocument()
     CurrentFile.clear();
     DataChanged = false;
     Problems->Clear();
+    Comparison->Clear();
     updateTitle();
 }
 
@@ -639,6 +654,7 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
     if (TreeList->topLevelItemCount() > 0)
         FocusNode(TreeList->topLevelItem(0));
     Problems->Clear();
+    Comparison->Clear();
     updateTitle();
     rememberFile(path);
     return true;
@@ -1145,4 +1161,56 @@ void TfrmMain::updateRecentMenu()
         });
     }
     mnuRecent->setEnabled(!RecentFiles.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Review: the permission table and the comparison with a file
+
+void TfrmMain::createReviewPanes()
+{
+    PermissionTable = new TPermissionTable(*this, this);
+    PermissionTable->setFont(EditorFont());
+    addDockWidget(Qt::BottomDockWidgetArea, PermissionTable);
+    PermissionTable->hide();
+    connect(PermissionTable, &QDockWidget::visibilityChanged, actPermissionTable, &QAction::setChecked);
+
+    Comparison = new TComparePane(*TreeList, this);
+    Comparison->setFont(EditorFont());
+    addDockWidget(Qt::BottomDockWidgetArea, Comparison);
+    Comparison->hide();
+    connect(UndoStack, &QUndoStack::indexChanged, Comparison, &TComparePane::MarkOutdated);
+}
+
+void TfrmMain::ExecutePermissionTable()
+{
+    PermissionTable->setVisible(!PermissionTable->isVisible());
+    if (PermissionTable->isVisible())
+        PermissionTable->raise();
+}
+
+void TfrmMain::ExecuteCompare()
+{
+    const QString fileName = Prompter().OpenFileName(kMenuFileFilter, kMenuFileSuffix);
+    if (!fileName.isEmpty())
+        CompareWithFile(fileName);
+}
+
+bool TfrmMain::CompareWithFile(const QString &FileName)
+{
+    TMenuCollection older;
+    // Told apart by their content, as a merge tells them.
+    older.SetSaveMode(startsAsPlainMenu(FileName) ? smText : smBinary);
+    try {
+        if (!older.LoadFromFile(FileName)) {
+            Prompter().ShowError(aboutFile(FileName, TVrelMenuManager::kNoMenuFile));
+            return false;
+        }
+        Comparison->Compare(older, FileName);
+    } catch (const EVrelError &e) {
+        Prompter().ShowError(aboutFile(FileName, e.Message()));
+        return false;
+    }
+    Comparison->show();
+    Comparison->raise();
+    return true;
 }

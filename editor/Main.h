@@ -20,6 +20,8 @@ class TProblemList;
 class TMenuCollection;
 class TMenuCollectionItem;
 class TPreviewPane;
+class TPermissionTable;
+class TComparePane;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -136,6 +138,19 @@ public:
     // The menu as a chosen user level sees it, beside the tree (actPreView).
     TPreviewPane *Preview = nullptr;
 
+    // Review of permissions and versions. The permission table (보기 →
+    // 권한표) shows and changes every entry's user groups; the comparison
+    // (파일 → 비교) lists what changed between a menu file and the document.
+    void ExecutePermissionTable();
+    void ExecuteCompare();
+    // Compares the document with the menu file (plain or compressed) and
+    // shows the differences; false, with the reason shown, when the file
+    // cannot be read.
+    bool CompareWithFile(const QString &FileName);
+    TPermissionTable *PermissionTable = nullptr;
+    TComparePane *Comparison = nullptr;
+    QAction *actPermissionTable = nullptr, *actCompare = nullptr;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -155,6 +170,7 @@ private:
     void rememberFile(const QString &fileName);
     void updateRecentMenu();
     void createPreview();
+    void createReviewPanes();
     // Runs a command; an error that ends it is shown in the standard error box.
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.
