@@ -1,11 +1,14 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
 // 100,000 entries): opening (load and tree), expand all, Find next without a
-// match, the bulk group assignment and Save. The yardstick for opening is
+// match, the bulk group assignment, Save, the preview's rebuild and a column
+// of the permission table toggled on 10,000 selected rows. The yardstick for opening is
 // loading the same file plus adding as many plain items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
 // yardstick as ratios.
 #include "CacheFill.h"
+#include "Global.h"
 #include "Main.h"
+#include "PermissionTable.h"
 #include "Preview.h"
 #include "MenuGenerator.h"
 #include "vrelFramework.h"
@@ -13,6 +16,8 @@
 #include "vrelPrompt.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -178,6 +183,28 @@ void PreviewRebuild(benchmark::State &state)
     }
 }
 
+// A column of the permission table set or cleared on 10,000 selected rows
+// (Space), as one step, with the table shown and repainted after it.
+void PermissionColumnToggle(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    main->show();
+    main->actPermissionTable->trigger();
+    QCoreApplication::processEvents();
+    TPermissionTable &table = *main->PermissionTable;
+    const QModelIndex first = table.Model->index(0, TPermissionModel::kFirstGroupColumn + 3);
+    const QModelIndex last = table.Model->index(9999, TPermissionModel::kFirstGroupColumn + 3);
+    table.tvTable->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    for (auto _ : state) {
+        untimed(state, [&] {
+            main->UndoStack->clear(); // the steps would pile up over the runs
+            FillCachesWithOtherData();
+        });
+        table.SpaceOnSelection();
+        QCoreApplication::processEvents();
+    }
+}
+
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Times; // CPU seconds per iteration, by run name
@@ -205,6 +232,7 @@ EDITOR_BENCH(FindNextNoMatch)->Iterations(40);
 EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild);
+EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
 
 int main(int argc, char **argv)
 {
@@ -215,6 +243,7 @@ int main(int argc, char **argv)
     TVrelPrompterScope scope(&prompter);
     QTemporaryDir dir;
     gDir = &dir;
+    UserGroupNames = DefaultUserGroupNames(); // the permission table's columns
     benchmark::Initialize(&argc, argv);
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -224,7 +253,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild"})
+                             "PreviewRebuild", "PermissionColumnToggle"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.3):\n");

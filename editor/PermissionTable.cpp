@@ -121,14 +121,6 @@ QTreeWidgetItem *TPermissionModel::Node(int row) const
     return row >= 0 && size_t(row) < FRows.size() ? FNodes[size_t(FRows[size_t(row)])] : nullptr;
 }
 
-int TPermissionModel::RowOf(const QTreeWidgetItem *node) const
-{
-    for (size_t r = 0; r < FRows.size(); ++r)
-        if (FNodes[size_t(FRows[r])] == node)
-            return int(r);
-    return -1;
-}
-
 int TPermissionModel::BitOfColumn(int column) const
 {
     const int g = column - kFirstGroupColumn;

@@ -41,8 +41,6 @@ public:
     void Forget();
 
     QTreeWidgetItem *Node(int row) const;
-    // The row showing `node`, or -1.
-    int RowOf(const QTreeWidgetItem *node) const;
     // The bit of a group column, or -1 for the caption and code columns.
     int BitOfColumn(int column) const;
 
