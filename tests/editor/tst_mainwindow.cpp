@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(bar.at(0)->text(), u"파일(&F)"_qs);
         QCOMPARE(texts(bar.at(0)->menu()),
                  (QStringList{u"새로 만들기(&N)"_qs, u"열기(&O)..."_qs, u"닫기(&C)"_qs, u"-"_qs, u"메뉴 병합(&M)..."_qs,
-                              u"내보내기(&E)"_qs, u"-"_qs, u"저장(&S)"_qs, u"다른 이름으로 저장(&A)..."_qs, u"-"_qs,
+                              u"비교(&D)..."_qs, u"내보내기(&E)"_qs, u"-"_qs, u"저장(&S)"_qs, u"다른 이름으로 저장(&A)..."_qs, u"-"_qs,
                               u"최근 파일(&R)"_qs, u"-"_qs, u"끝내기(&X)"_qs}));
         QCOMPARE(texts(bar.at(1)->menu()),
                  (QStringList{u"실행 취소(&U)"_qs, u"다시 실행(&R)"_qs, u"-"_qs, u"속성(&P)..."_qs, u"-"_qs, u"메뉴 추가(&A)"_qs, u"하위메뉴 추가(&C)"_qs,
@@ -274,7 +274,7 @@ private slots:
                               u"그룹 일괄지정(&G)"_qs, u"-"_qs, u"위로(&M)"_qs, u"아래로(&W)"_qs, u"-"_qs,
                               u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"검사(&K)"_qs, u"-"_qs, u"옵션(&O)..."_qs}));
         QCOMPARE(texts(bar.at(2)->menu()),
-                 (QStringList{u"미리보기(&P)..."_qs, u"-"_qs, u"모두 펼치기(&E)"_qs, u"모두 접기(&C)"_qs}));
+                 (QStringList{u"미리보기(&P)..."_qs, u"권한표(&T)"_qs, u"-"_qs, u"모두 펼치기(&E)"_qs, u"모두 접기(&C)"_qs}));
         QCOMPARE(texts(bar.at(3)->menu()), QStringList{u"프로그램 정보(&A)..."_qs});
         QCOMPARE(texts(FMain->TreePopup),
                  (QStringList{u"메뉴 추가(&A)"_qs, u"하위메뉴 추가(&C)"_qs, u"메뉴 삭제(&D)"_qs, u"-"_qs,
