@@ -163,7 +163,7 @@ void checkValues(const std::vector<const TMenuCollectionItem *> &entries, std::v
         if (!changed.isEmpty())
             findings.push_back({TMenuFindingKind::ChangedBySave, qsizetype(i), -1,
                                 QStringLiteral("%1 값이 저장한 뒤 같게 읽히지 않습니다 "
-                                               "(줄바꿈이나 태그가 든 값)")
+                                               "(줄바꿈, 태그 또는 코드 페이지 949에 없는 문자가 든 값)")
                                     .arg(changed.join(QStringLiteral(", ")))});
         if (entry.Permission() < 0 || entry.Permission() > 65535)
             findings.push_back({TMenuFindingKind::PermissionRange, qsizetype(i), -1,
