@@ -1,7 +1,6 @@
 #include "vrelMenuCheck.h"
 
 #include "vrelCodePage.h"
-#include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelModule.h"
 #include "vrelShortCut.h"
@@ -163,7 +162,7 @@ void checkValues(const std::vector<const TMenuCollectionItem *> &entries, std::v
         if (!changed.isEmpty())
             findings.push_back({TMenuFindingKind::ChangedBySave, qsizetype(i), -1,
                                 QStringLiteral("%1 값이 저장한 뒤 같게 읽히지 않습니다 "
-                                               "(줄바꿈이나 태그가 든 값)")
+                                               "(줄바꿈, 태그 또는 코드 페이지 949에 없는 문자가 든 값)")
                                     .arg(changed.join(QStringLiteral(", ")))});
         if (entry.Permission() < 0 || entry.Permission() > 65535)
             findings.push_back({TMenuFindingKind::PermissionRange, qsizetype(i), -1,
@@ -400,20 +399,4 @@ std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMen
     TTreeChecker(placed, options, findings).run();
     sortByEntry(findings);
     return findings;
-}
-
-QStringList ReadUserGroupNames(const TVrelIniFile &settings)
-{
-    const QString section = QStringLiteral("PERMITION");
-    // A count is a number of keys to read; anything beyond a few thousand is a
-    // damaged file, not a list of groups.
-    const int count = int(qBound(qint64(0), settings.ReadInteger(section, QStringLiteral("COUNT"), 16), qint64(9999)));
-    QStringList names;
-    for (int i = 1; i <= std::max(count, 16); ++i) {
-        const QString fallback = QStringLiteral("Level %1").arg(i);
-        names << (i <= count ? settings.ReadString(section, QStringLiteral("NAME%1").arg(i, 2, 10, QLatin1Char('0')),
-                                                   fallback)
-                             : fallback);
-    }
-    return names;
 }

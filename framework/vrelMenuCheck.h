@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <vector>
 
-class TVrelIniFile;
 class TMenuCollection;
 class TMenuCollectionItem;
 
@@ -90,8 +89,3 @@ std::vector<TMenuFinding> CheckMenuTree(const std::vector<TMenuCheckEntry> &entr
 // A stored list: its Count values, then the rules of CheckMenuTree on the
 // entries the tree reading placed. Entry indexes are list indexes.
 std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMenuCheckOptions &options);
-
-// The user-group names that the editor's settings file keeps ([PERMITION]
-// COUNT and NAME01, NAME02, ...), at least sixteen: a group the file does not
-// name is "Level n". A file without them gives Level 1 to Level 16.
-QStringList ReadUserGroupNames(const TVrelIniFile &settings);

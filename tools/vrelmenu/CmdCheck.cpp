@@ -5,6 +5,7 @@
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
+#include "vrelUserGroups.h"
 
 #include <QFileInfo>
 
