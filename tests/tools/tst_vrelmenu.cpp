@@ -6,7 +6,9 @@
 // (the same definition in UTF-8 with a byte-order mark and only the elements
 // that differ from a new entry), count-too-large.dat and findings.dat.
 #include "VrelMenuRunner.h"
+#include "vrelZLib.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -381,6 +383,40 @@ private slots:
         const VrelMenuResult r = vrelmenu({"check", file});
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, out);
+        QCOMPARE(r.Err, QByteArray());
+    }
+
+    // Bytes that are not code-page text read as "?": check names their lines,
+    // in either form of the file.
+    void checkNamesBytesThatAreNotText_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("plain") << false;
+        QTest::newRow("compressed") << true;
+    }
+    void checkNamesBytesThatAreNotText()
+    {
+        QFETCH(bool, compress);
+        const QByteArray text = "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n"
+                                "  <Menu><Caption>ok</Caption></Menu>\r\n"
+                                "  <Menu><Caption>ab\xB0</Caption></Menu>\r\n"
+                                "  <Menu><Caption>\xB0\xED</Caption><Hint>[a\x8C]\xC7\x41</Hint></Menu>\r\n"
+                                "</Menu-list>\r\n";
+        QByteArray bytes = text;
+        if (compress) {
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            QByteArray packed;
+            QBuffer out(&packed);
+            out.open(QIODevice::WriteOnly);
+            CompressStream(in, out, TCompressionLevel::clDefault);
+            bytes = packed;
+        }
+        writeFile(temp("invalid.dat"), bytes);
+        const VrelMenuResult r = vrelmenu({"check", temp("invalid.dat")});
+        QCOMPARE(r.Out, QByteArray("line 4: 1 byte(s) that are not code page 949 text, read as \"?\"\n"
+                                   "line 5: 2 byte(s) that are not code page 949 text, read as \"?\"\n"));
+        QCOMPARE(r.Code, 1);
         QCOMPARE(r.Err, QByteArray());
     }
 

@@ -2,7 +2,13 @@
 #include "MenuShape.h"
 #include "VrelMenuTool.h"
 
+#include "vrelCodePage.h"
+#include "vrelErrors.h"
 #include "vrelMenu.h"
+#include "vrelZLib.h"
+
+#include <QBuffer>
+#include <QFile>
 
 #include <algorithm>
 
@@ -65,13 +71,42 @@ void checkValues(const TMenuCollection &items, std::vector<TFinding> &findings)
     }
 }
 
+// Entry lines holding bytes that are not code page 949 text: the values read
+// them as "?", and a save would write the "?" in their place.
+void checkBytes(const QString &path, TMenuFileForm form, std::vector<TFinding> &findings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(path, file.errorString());
+    QByteArray text;
+    if (form == TMenuFileForm::Compressed) {
+        QBuffer out(&text);
+        out.open(QIODevice::WriteOnly);
+        DecompressStream(file, out);
+    } else {
+        text = file.readAll();
+        if (text.startsWith("\xEF\xBB\xBF") || text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+            return; // Unicode text, not the code page
+    }
+    const std::vector<QByteArrayView> lines = SplitLines(text);
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        qsizetype invalid = 0;
+        fromCodePage(lines[i], &invalid);
+        if (invalid > 0)
+            findings.push_back({qsizetype(i) - 2,
+                                QStringLiteral("%1 byte(s) that are not code page 949 text, read as \"?\"")
+                                    .arg(invalid)});
+    }
+}
+
 int runCheck(const TToolArgs &args)
 {
     TMenuCollection items;
-    LoadMenuFile(args.Positional[0], items);
+    const TMenuFileForm form = LoadMenuFile(args.Positional[0], items);
     std::vector<TFinding> findings;
     checkCounts(items, ReadMenuShape(items), findings);
     checkValues(items, findings);
+    checkBytes(args.Positional[0], form, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const TFinding &a, const TFinding &b) { return a.Entry < b.Entry; });
     QString out;
@@ -93,7 +128,8 @@ extern const TToolCommand CheckCommand{
     "    before it is probably too small, so that entries climbed to the top;\n"
     "  - properties that would not read back the same after a save (a value that\n"
     "    holds a line break, its own closing tag or another element's tags);\n"
-    "  - a Permission outside 0..65535 and a GroupIndex outside 0..255.\n"
+    "  - a Permission outside 0..65535 and a GroupIndex outside 0..255;\n"
+    "  - bytes that are not code page 949 text (they read as \"?\").\n"
     "Each line starts with the line of the entry in the (inflated) file text.\n"
     "Exit code 0 when there is nothing to report, 1 otherwise.",
     {QStringLiteral("FILE")},
