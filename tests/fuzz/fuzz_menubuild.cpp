@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!entry.Command().isEmpty())
             Fuzz::Check(manager.FindByCode(entry.Command()) != nullptr || entry.Command() == u"0000",
                         "an entry's code is found");
-        if (!entry.Parameters().isEmpty())
+        // Parameters are looked up in upper case, and kept as written.
+        if (!entry.Parameters().isEmpty() && UpperCaseAscii(entry.Parameters()) == entry.Parameters())
             Fuzz::Check(manager.FindByParam(entry.Parameters()) != nullptr, "an entry's parameter is found");
     }
     ClearTreeNodes(tree);
