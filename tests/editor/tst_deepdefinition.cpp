@@ -2,6 +2,8 @@
 // again without overflowing the stack: when the window closes, when the
 // document is closed and when another file is opened over it.
 #include "EditorWindow.h"
+#include "Global.h"
+#include "vrelFramework.h"
 
 namespace {
 // A chain: every entry the one child of the entry before it.
@@ -16,7 +18,17 @@ void writeChain(int depth, const QString &fileName)
 
 class TestDeepDefinition : public QObject {
     Q_OBJECT
+
+    TVrelFramework FFramework;
+    QTemporaryDir FDir;
+
 private slots:
+    void initTestCase()
+    {
+        SetSettingsFileName(FDir.filePath(u"Brenvik.INI"_qs));
+        LoadSettings();
+    }
+
     void deepTreeGoesWithoutRecursion_data()
     {
         QTest::addColumn<QString>("how");
