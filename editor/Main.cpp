@@ -147,6 +147,7 @@ TfrmMain::~TfrmMain()
     // The steps go while the window is whole: the stack tells the window of
     // its last changes as it empties.
     delete UndoStack;
+    ClearTreeNodes(*TreeList); // the view's own clearing recurses as deep as the tree
 }
 
 // ---------------------------------------------------------------------------
@@ -568,7 +569,7 @@ void TfrmMain::closeDocument()
 {
     // The steps and the tree refer to the manager's entries: they go first.
     UndoStack->clear();
-    TreeList->clear();
+    ClearTreeNodes(*TreeList);
     MenuManager->Clear();
     CurrentFile.clear();
     DataChanged = false;
@@ -629,7 +630,7 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
         return false;
     }
     UndoStack->clear();
-    TreeList->clear();
+    ClearTreeNodes(*TreeList);
     MenuManager->TakeLoaded(path, read);
     CurrentFile = path;
     DataChanged = false;

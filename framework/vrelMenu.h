@@ -338,6 +338,12 @@ private:
 TMenuCollectionItem *NodeEntry(const QTreeWidgetItem *ANode);
 void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntry);
 
+// Frees every node of `ATreeView`, as its clear() does, but without recursion:
+// a node frees its children inside its own destructor, which overflows the
+// stack for a definition nested some hundred thousand levels deep. Call it
+// also before a view with such a tree is destroyed.
+void ClearTreeNodes(QTreeWidget &ATreeView);
+
 enum TBuildMode : quint8 { bmAppend, bmInsert };
 
 // Raised when a built menu item is clicked: the item, the entry behind it and

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -294,8 +295,20 @@ public:
     void SetSaveMode(TSaveMode mode) { FSaveMode = mode; }
 
     // The whole text of the collection, and refilling the collection from one.
+    // A text of more than MaxItems items raises EStreamError and leaves the
+    // collection untouched.
     QByteArray XML() const;
     void SetXML(QByteArrayView text);
+
+    // The most items a read (SetXML, LoadFromFile) may bring, so that a small
+    // compressed file of empty lines cannot ask for millions of items: each
+    // costs several hundred bytes whatever its line holds. The largest menu
+    // definitions in use hold a few thousand entries and the benchmarks
+    // 100,000; a quarter of a million is far past any menu a person can use,
+    // yet keeps the memory a read may take to a few hundred megabytes.
+    static constexpr qsizetype kDefaultMaxItems = 250000;
+    qsizetype MaxItems() const { return FMaxItems; }
+    void SetMaxItems(qsizetype count) { FMaxItems = count; }
 
     // Writes the collection in the form SaveMode chooses (`archive` has no
     // effect), through a TXMLCollectionWriter: a failure leaves an existing
@@ -304,8 +317,9 @@ public:
     // Reads the file in the form SaveMode chooses; false when there is no such
     // file (the collection is then untouched). A file that cannot be opened
     // raises "Cannot open file "%s". %s"; a compressed file that is not a valid
-    // stream raises EZCompressionError; a read error part-way through raises
-    // "Cannot open file "%s". %s". In every case the collection is untouched.
+    // stream raises EZCompressionError; a read error part-way through, and a
+    // file of more than MaxItems items, raise "Cannot open file "%s". %s". In
+    // every case the collection is untouched.
     // The items are read as the text arrives (and kept aside until it is all
     // in): a large file is never held whole beside its items.
     bool LoadFromFile(const QString &fileName, bool archive = false);
@@ -325,11 +339,14 @@ private:
     // given, line by line as the text arrives, and keeps them aside; once the
     // whole text has been written they replace the collection's items and each
     // is told AfterParse and ItemParsed. A failure while writing leaves the
-    // collection as it was.
-    void readItems(const std::function<void(QIODevice &)> &writeText);
+    // collection as it was, and so does text of more than MaxItems items,
+    // for which `tooMany` raises the error.
+    void readItems(const std::function<void(QIODevice &)> &writeText,
+                   const std::function<void(const QString &reason)> &tooMany);
 
     std::vector<std::unique_ptr<TXMLCollectionItem>> FItems;
     TSaveMode FSaveMode = smBinary;
+    qsizetype FMaxItems = kDefaultMaxItems;
 };
 
 // Writes a collection's file from items handed to it one by one, with the
@@ -369,6 +386,11 @@ private:
     std::unique_ptr<QSaveFile> FFile;
     QByteArray FText; // what is not yet written (the whole text in the compressed form)
 };
+
+// Bytes the line reader has looked at while searching for closing tags and
+// converted into text values, over the whole process. Tests read it to check
+// that the work of reading grows with the size of a line, not faster.
+extern std::atomic<qint64> LineReadWork;
 
 // Splits 8-bit text into lines at CR LF, a lone CR and a lone LF; a line break
 // at the very end does not start a further line.

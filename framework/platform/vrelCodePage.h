@@ -5,10 +5,16 @@
 #include <QByteArray>
 #include <QString>
 
-// Unicode to code page 949; a character the code page cannot hold becomes "?".
+// Unicode to code page 949; a character the code page cannot hold becomes "?",
+// one for each character (a pair of surrogates is one character), the
+// invisible ones (zero-width space, byte-order mark, Hangul fillers, variation
+// selectors, ...) included: nothing is dropped.
 QByteArray toCodePage(QStringView text);
-// Code page 949 to Unicode.
-QString fromCodePage(QByteArrayView bytes);
+// Code page 949 to Unicode. A byte that does not start a character of the code
+// page (a lead byte without a valid trail byte, a lone lead byte at the end,
+// an unassigned byte) reads as one "?"; the byte after it is read on its own.
+// `invalid`, when given, receives the number of such bytes.
+QString fromCodePage(QByteArrayView bytes, qsizetype *invalid = nullptr);
 
 // Text of a file as the readers take it: a UTF-8 or UTF-16 byte-order mark
 // selects that encoding (and is skipped); otherwise the bytes are code page 949.

@@ -3,12 +3,16 @@
 // and written by UpdateFile, which keeps every line it did not change and
 // replaces the file atomically. Text is code page 949 unless the file starts
 // with a UTF-8 byte-order mark; a file is written back in the encoding it was
-// read in.
+// read in. A line that was not changed is written back with the very bytes it
+// was read with (its line break becomes CR LF), bytes that are not valid text
+// included; such bytes read as "?" when names and values are looked up.
 #pragma once
 
 #include "vrelErrors.h"
 
 #include <QString>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // "Unable to write to %s"
@@ -51,7 +55,13 @@ private:
     qsizetype findKey(qsizetype header, const QString &key) const;
     qsizetype sectionEnd(qsizetype header) const;
 
+    // Sets line `index` to `text`, which is written encoded from now on.
+    void setLine(qsizetype index, const QString &text);
+    void insertLine(qsizetype index, const QString &text);
+
     QString FFileName;
     QStringList FLines;
+    // The bytes each line was read with; null for a line set since.
+    QList<QByteArray> FRead;
     bool FUtf8 = false;
 };

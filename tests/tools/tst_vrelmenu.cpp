@@ -7,7 +7,9 @@
 // that differ from a new entry), count-too-large.dat and findings.dat.
 #include "CheckCases.h"
 #include "VrelMenuRunner.h"
+#include "vrelZLib.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -451,6 +453,40 @@ private slots:
         const VrelMenuResult r = vrelmenu({"check", file});
         QCOMPARE(r.Code, 1);
         QVERIFY2(r.Out.endsWith("두 메뉴를 다 보는 사용자 그룹 Level 1\n"), r.Out.constData());
+    }
+
+    // Bytes that are not code-page text read as "?": check names their lines,
+    // in either form of the file.
+    void checkNamesBytesThatAreNotText_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("plain") << false;
+        QTest::newRow("compressed") << true;
+    }
+    void checkNamesBytesThatAreNotText()
+    {
+        QFETCH(bool, compress);
+        const QByteArray text = "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n"
+                                "  <Menu><Caption>ok</Caption></Menu>\r\n"
+                                "  <Menu><Caption>ab\xB0</Caption></Menu>\r\n"
+                                "  <Menu><Caption>\xB0\xED</Caption><Hint>[a\x8C]\xC7\x41</Hint></Menu>\r\n"
+                                "</Menu-list>\r\n";
+        QByteArray bytes = text;
+        if (compress) {
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            QByteArray packed;
+            QBuffer out(&packed);
+            out.open(QIODevice::WriteOnly);
+            CompressStream(in, out, TCompressionLevel::clDefault);
+            bytes = packed;
+        }
+        writeFile(temp("invalid.dat"), bytes);
+        const VrelMenuResult r = vrelmenu({"check", temp("invalid.dat")});
+        QCOMPARE(QString::fromUtf8(r.Out), u"line 4: 코드 페이지 949 글자가 아닌 바이트 1개가 \"?\"로 읽힙니다\n"
+                                           u"line 5: 코드 페이지 949 글자가 아닌 바이트 2개가 \"?\"로 읽힙니다\n"_qs);
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Err, QByteArray());
     }
 
     void stat_data()
