@@ -3,11 +3,12 @@
 #include "vrelCodePage.h"
 #include "vrelZLib.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
+#include <typeinfo>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -180,31 +181,47 @@ bool parseSet(const QList<QByteArray> &members, QByteArrayView text, qint64 &out
     return true;
 }
 
-QString setToText(const QList<QByteArray> &members, qint64 mask)
+// "[a,b]": the names of the members in the mask, in ordinal order.
+void appendSetText(QByteArray &out, const QList<QByteArray> &members, qint64 mask)
 {
-    QString s = QStringLiteral("[");
+    out += '[';
     bool first = true;
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (!(mask & (qint64(1) << m)))
             continue;
         if (!first)
-            s += u',';
-        s += QLatin1StringView(members[m]);
+            out += ',';
+        out += members[m];
         first = false;
     }
-    return s + u']';
+    out += ']';
 }
 
-// The text of an element as it stands in the file (8-bit, code page).
+QString setToText(const QList<QByteArray> &members, qint64 mask)
+{
+    QByteArray text;
+    appendSetText(text, members, mask);
+    return QString::fromLatin1(text);
+}
+
+void appendDecimal(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// The text of an element as it stands in the file (8-bit, code page),
+// appended straight to `out`: no text of its own for each value.
 void appendPropertyBytes(QByteArray &out, const TXMLCollectionItem &item, const TPropInfo &prop)
 {
     switch (prop.Kind) {
     case TPropKind::Integer:
     case TPropKind::Int64:
-        out += QByteArray::number(prop.GetOrd(item));
+        appendDecimal(out, prop.GetOrd(item));
         return;
     case TPropKind::String:
-        out += toCodePage(prop.GetStr(item));
+        appendCodePage(out, prop.GetStr(item));
         return;
     case TPropKind::Char:
         // The byte itself: a lone byte of the code page has no Unicode form.
@@ -216,8 +233,11 @@ void appendPropertyBytes(QByteArray &out, const TXMLCollectionItem &item, const 
             out += prop.Members[v];
         return;
     }
+    case TPropKind::Set:
+        appendSetText(out, prop.Members, prop.GetOrd(item));
+        return;
     default:
-        out += toCodePage(PropertyToText(item, prop));
+        appendCodePage(out, PropertyToText(item, prop));
         return;
     }
 }
@@ -336,10 +356,10 @@ private:
     TItemLines &FLines;
 };
 
-// The item's one-line text, appended to `out`.
-void appendEntity(QByteArray &out, const TXMLCollectionItem &item)
+// The item's one-line text, appended to `out`; `element` is the item's
+// element name.
+void appendEntity(QByteArray &out, const TXMLCollectionItem &item, QByteArrayView element)
 {
-    const QByteArray element = item.GetElementName();
     out += "  <";
     out += element;
     out += '>';
@@ -428,6 +448,24 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
 }
 
 } // namespace
+
+// The element names of items, asked of each item class once for a run of
+// items of that class rather than once per item.
+class TElementNames {
+public:
+    QByteArrayView Of(const TXMLCollectionItem &item)
+    {
+        if (!FClass || *FClass != typeid(item)) {
+            FName = item.GetElementName();
+            FClass = &typeid(item);
+        }
+        return FName;
+    }
+
+private:
+    const std::type_info *FClass = nullptr;
+    QByteArray FName;
+};
 
 QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop)
 {
@@ -587,7 +625,7 @@ QByteArray TXMLCollectionItem::Entity() const
 {
     QByteArray line;
     line.reserve(1024);
-    appendEntity(line, *this);
+    appendEntity(line, *this, GetElementName());
     return line;
 }
 
@@ -721,8 +759,9 @@ QByteArray TXMLCollection::XML() const
     QByteArray text;
     text.reserve(64 + Count() * 1024);
     appendListHead(text, dtd);
+    TElementNames elements;
     for (const auto &item : FItems) {
-        appendEntity(text, *item);
+        appendEntity(text, *item, elements.Of(*item));
         text += kCrLf;
     }
     appendListTail(text, dtd);
@@ -832,7 +871,7 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
 
 TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayView dtdName, TSaveMode mode)
     : FFileName(fileName), FDTDName(dtdName.toByteArray()), FMode(mode),
-      FFile(std::make_unique<QSaveFile>(fileName))
+      FFile(std::make_unique<QSaveFile>(fileName)), FElements(std::make_unique<TElementNames>())
 {
     // Unbuffered, and the count of every write checked here: a write cut
     // short (disk full, file size limit) is not always reported as an error
@@ -840,8 +879,15 @@ TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayVi
     // place of the old one.
     if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFCreateError(fileName, FFile->errorString());
-    if (FMode == smText)
-        FText.reserve(kBlockSize + 64 * 1024);
+    if (FMode == smBinary) {
+        // The compressed bytes gather in FPacked and go out in blocks.
+        FCompressor = std::make_unique<TZCompressor>(TCompressionLevel::clDefault, [this](QByteArrayView block) {
+            FPacked += block;
+            if (FPacked.size() >= kBlockSize)
+                writeOut(FPacked);
+        });
+    }
+    FText.reserve(kBlockSize + 64 * 1024);
     appendListHead(FText, FDTDName);
 }
 
@@ -850,7 +896,7 @@ TXMLCollectionWriter::~TXMLCollectionWriter() = default; // an uncommitted file 
 void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
 {
     const qsizetype start = FText.size();
-    appendEntity(FText, item);
+    appendEntity(FText, item, FElements->Of(item));
     // The compressed form holds the text as it is; the plain form's lines all
     // end in CR LF, those inside a value too.
     if (FMode == smText && holdsLineBreak(QByteArrayView(FText).sliced(start))) {
@@ -859,35 +905,39 @@ void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
         appendWithCrLfBreaks(FText, line);
     }
     FText += kCrLf;
-    if (FMode == smText && FText.size() >= kBlockSize)
+    if (FText.size() >= kBlockSize)
         flush();
 }
 
 void TXMLCollectionWriter::Commit()
 {
     appendListTail(FText, FDTDName);
-    if (FMode == smText) {
+    if (FMode == smText)
         FText += kCrLf;
-    } else {
-        QBuffer in(&FText);
-        in.open(QIODevice::ReadOnly);
-        QByteArray packed;
-        QBuffer out(&packed);
-        out.open(QIODevice::WriteOnly);
-        CompressStream(in, out, TCompressionLevel::clDefault);
-        in.close();
-        FText = std::move(packed);
-    }
     flush();
+    if (FCompressor) {
+        FCompressor->Finish();
+        writeOut(FPacked);
+    }
     if (!FFile->commit())
         throw EFCreateError(FFileName, FFile->errorString());
 }
 
 void TXMLCollectionWriter::flush()
 {
-    if (FFile->write(FText) != FText.size())
+    if (FCompressor) {
+        FCompressor->Write(FText);
+        FText.truncate(0);
+    } else {
+        writeOut(FText);
+    }
+}
+
+void TXMLCollectionWriter::writeOut(QByteArray &bytes)
+{
+    if (FFile->write(bytes) != bytes.size())
         fail(errno);
-    FText.truncate(0);
+    bytes.truncate(0);
 }
 
 void TXMLCollectionWriter::fail(int cause) const

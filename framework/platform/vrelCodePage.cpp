@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -63,12 +64,12 @@ QString decodeWithIcu(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
-} // namespace
-
-QByteArray toCodePage(QStringView text)
+// Writes `text` in the code page to `out`, which has room for two bytes per
+// character, from the tables alone. Returns the number of bytes written, or
+// -1 when a character is not in the tables (ICU must then encode the text).
+qsizetype encodeFromTables(QStringView text, char *out)
 {
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char *p = out.data();
+    char *p = out;
     const Tables *t = nullptr;
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -80,11 +81,34 @@ QByteArray toCodePage(QStringView text)
             t = &tables();
         const quint16 code = t->Encode[c];
         if (code == 0)
-            return encodeWithIcu(text);
+            return -1;
         *p++ = char(code >> 8);
         *p++ = char(code & 0xFF);
     }
-    out.truncate(p - out.constData());
+    return p - out;
+}
+
+} // namespace
+
+void appendCodePage(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    if (out.capacity() < start + 2 * text.size())
+        out.reserve(std::max(start + 2 * text.size(), 2 * out.capacity()));
+    out.resize(start + 2 * text.size());
+    const qsizetype written = encodeFromTables(text, out.data() + start);
+    if (written >= 0) {
+        out.resize(start + written);
+        return;
+    }
+    out.resize(start);
+    out += encodeWithIcu(text);
+}
+
+QByteArray toCodePage(QStringView text)
+{
+    QByteArray out;
+    appendCodePage(out, text);
     return out;
 }
 

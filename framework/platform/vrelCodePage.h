@@ -7,6 +7,9 @@
 
 // Unicode to code page 949; a character the code page cannot hold becomes "?".
 QByteArray toCodePage(QStringView text);
+// Appends toCodePage(text) to `out`, without a byte array of its own for
+// the text in the common case.
+void appendCodePage(QByteArray &out, QStringView text);
 // Code page 949 to Unicode.
 QString fromCodePage(QByteArrayView bytes);
 
