@@ -181,63 +181,109 @@ bool parseSet(const QList<QByteArray> &members, QByteArrayView text, qint64 &out
     return true;
 }
 
+// Appends to a byte array through a plain cursor: the array is grown ahead
+// (doubling) and every piece is one copy, rather than a call of the array's
+// own append with its checks for each of the many short pieces of a line.
+// The array gets its true size back when the cursor goes.
+class TTextCursor {
+public:
+    explicit TTextCursor(QByteArray &out) : FOut(out), FEnd(out.size()) { FData = FOut.data(); }
+    ~TTextCursor() { FOut.resize(FEnd); }
+    TTextCursor(const TTextCursor &) = delete;
+    TTextCursor &operator=(const TTextCursor &) = delete;
+
+    void Put(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        FEnd += bytes.size();
+    }
+    void Put(char c)
+    {
+        *room(1) = c;
+        ++FEnd;
+    }
+    void PutDecimal(qint64 value)
+    {
+        char *at = room(24);
+        FEnd += std::to_chars(at, at + 24, value).ptr - at;
+    }
+    // Text in the code page.
+    void PutEncoded(QStringView text)
+    {
+        FOut.resize(FEnd);
+        appendCodePage(FOut, text);
+        FEnd = FOut.size();
+        FData = FOut.data();
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (FEnd + n > FOut.size()) {
+            FOut.resize(std::max(FEnd + n, 2 * FOut.size() + 1024));
+            FData = FOut.data();
+        }
+        return FData + FEnd;
+    }
+
+    QByteArray &FOut;
+    qsizetype FEnd;
+    char *FData;
+};
+
 // "[a,b]": the names of the members in the mask, in ordinal order.
-void appendSetText(QByteArray &out, const QList<QByteArray> &members, qint64 mask)
+void putSetText(TTextCursor &out, const QList<QByteArray> &members, qint64 mask)
 {
-    out += '[';
+    out.Put('[');
     bool first = true;
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (!(mask & (qint64(1) << m)))
             continue;
         if (!first)
-            out += ',';
-        out += members[m];
+            out.Put(',');
+        out.Put(members[m]);
         first = false;
     }
-    out += ']';
+    out.Put(']');
 }
 
 QString setToText(const QList<QByteArray> &members, qint64 mask)
 {
     QByteArray text;
-    appendSetText(text, members, mask);
+    {
+        TTextCursor cursor(text);
+        putSetText(cursor, members, mask);
+    }
     return QString::fromLatin1(text);
 }
 
-void appendDecimal(QByteArray &out, qint64 value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
-}
-
 // The text of an element as it stands in the file (8-bit, code page),
-// appended straight to `out`: no text of its own for each value.
-void appendPropertyBytes(QByteArray &out, const TXMLCollectionItem &item, const TPropInfo &prop)
+// written straight to the text: no text of its own for each value.
+void putPropertyBytes(TTextCursor &out, const TXMLCollectionItem &item, const TPropInfo &prop)
 {
     switch (prop.Kind) {
     case TPropKind::Integer:
     case TPropKind::Int64:
-        appendDecimal(out, prop.GetOrd(item));
+        out.PutDecimal(prop.GetOrd(item));
         return;
     case TPropKind::String:
-        appendCodePage(out, prop.GetStr(item));
+        out.PutEncoded(prop.GetStr(item));
         return;
     case TPropKind::Char:
         // The byte itself: a lone byte of the code page has no Unicode form.
-        out += char(prop.GetOrd(item));
+        out.Put(char(prop.GetOrd(item)));
         return;
     case TPropKind::Enumeration: {
         const qint64 v = prop.GetOrd(item);
         if (v >= 0 && v < prop.Members.size())
-            out += prop.Members[v];
+            out.Put(prop.Members[v]);
         return;
     }
     case TPropKind::Set:
-        appendSetText(out, prop.Members, prop.GetOrd(item));
+        putSetText(out, prop.Members, prop.GetOrd(item));
         return;
     default:
-        appendCodePage(out, PropertyToText(item, prop));
+        out.PutEncoded(PropertyToText(item, prop));
         return;
     }
 }
@@ -360,17 +406,18 @@ private:
 // element name.
 void appendEntity(QByteArray &out, const TXMLCollectionItem &item, QByteArrayView element)
 {
-    out += "  <";
-    out += element;
-    out += '>';
+    TTextCursor cursor(out);
+    cursor.Put("  <");
+    cursor.Put(element);
+    cursor.Put('>');
     for (const TPropInfo &p : item.GetPropertyList().Items()) {
-        out += p.OpenTag;
-        appendPropertyBytes(out, item, p);
-        out += p.CloseTag;
+        cursor.Put(p.OpenTag);
+        putPropertyBytes(cursor, item, p);
+        cursor.Put(p.CloseTag);
     }
-    out += "</";
-    out += element;
-    out += '>';
+    cursor.Put("</");
+    cursor.Put(element);
+    cursor.Put('>');
 }
 
 // The lines that open and close the text of a list.
@@ -789,6 +836,7 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
     TItemLines lines([&](QByteArrayView line) {
         read.push_back(NewItem());
         readProperties(*read.back(), line);
+        read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
     });
     TItemLinesDevice device(lines);
     writeText(device);

@@ -246,6 +246,11 @@ public:
     void ParseXML(QByteArrayView line);
     // Called once at the end of ParseXML.
     virtual void AfterParse() {}
+    // Called by the file reader as soon as the item's line has been read,
+    // with the item read just before it (null for the first): an item class
+    // may let values equal to ones already held share their storage, so that
+    // a large definition holds each repeated text once.
+    virtual void ShareValues(const TXMLCollectionItem *previous) { Q_UNUSED(previous); }
 
 protected:
     TXMLCollectionItem() = default;

@@ -215,6 +215,14 @@ void buildVariedDefinition(TMenuCollection &c, int entries)
     }
 }
 
+const TPropInfo &prop(const TXMLCollectionItem &item, QByteArrayView name)
+{
+    const TPropInfo *p = item.GetPropertyList().Find(name);
+    if (!p)
+        qFatal("no property %s", name.data());
+    return *p;
+}
+
 QByteArray sha256(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -316,6 +324,37 @@ private slots:
         const QByteArray bytes = readFile(path(u"varied.dat"_qs));
         QCOMPARE(bytes.size(), size);
         QCOMPARE(sha256(bytes), digest);
+    }
+
+    // Texts that repeat in a file read are held once: a top-level caption
+    // and its Top, the Top down the subtree, a code as Command and ModuleName.
+    void repeatedTextsAreHeldOnce_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("otherEntry");
+        QTest::addColumn<QString>("otherProperty");
+        QTest::newRow("caption and its Top") << 0 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("Top of the next entry") << 1 << u"Top"_qs << 0 << u"Top"_qs;
+        QTest::newRow("Top past a separator") << 3 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("code and module") << 1 << u"ModuleName"_qs << 1 << u"Command"_qs;
+    }
+    void repeatedTextsAreHeldOnce()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, property);
+        QFETCH(int, otherEntry);
+        QFETCH(QString, otherProperty);
+        TMenuCollection c;
+        c.SetSaveMode(smText);
+        QVERIFY(c.LoadFromFile(samplePath()));
+        auto text = [&](int index, const QString &name) -> const QString & {
+            return prop(*c.Items(index), name.toLatin1()).GetStr(*c.Items(index));
+        };
+        QCOMPARE(text(entry, property), text(otherEntry, otherProperty));
+        QVERIFY(text(entry, property).isSharedWith(text(otherEntry, otherProperty)));
+        c.SaveToFile(path(u"shared.dat"_qs));
+        QCOMPARE(readFile(path(u"shared.dat"_qs)), FSample);
     }
 
     void archiveHasNoEffect_data()
