@@ -1,6 +1,6 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
 // 100,000 entries): opening (load and tree), expand all, Find next without a
-// match, the bulk group assignment and Save. The yardstick for opening is
+// match, the bulk group assignment, Save and closing. The yardstick for opening is
 // loading the same file plus adding as many plain items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
 // yardstick as ratios.
@@ -167,7 +167,7 @@ void PreviewRebuild(benchmark::State &state)
 {
     auto main = openWindow(state.range(0));
     main->show();
-    main->actPreView->trigger();
+    main->actGroupView->trigger();
     main->Preview->Refresh();
     for (auto _ : state) {
         untimed(state, [&] {
@@ -175,6 +175,21 @@ void PreviewRebuild(benchmark::State &state)
             FillCachesWithOtherData();
         });
         main->Preview->Refresh();
+    }
+}
+
+// Closing the editor with a definition open: its window goes, then the
+// framework empties the menu manager.
+void Close(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TfrmMain> main;
+        untimed(state, [&] {
+            main = openWindow(state.range(0));
+            FillCachesWithOtherData();
+        });
+        main.reset();
+        MenuManager->Clear();
     }
 }
 
@@ -205,6 +220,7 @@ EDITOR_BENCH(FindNextNoMatch)->Iterations(40);
 EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild);
+EDITOR_BENCH(Close)->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -224,7 +240,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild"})
+                             "PreviewRebuild", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.3):\n");
@@ -235,6 +251,10 @@ int main(int argc, char **argv)
     for (int entries : {10000, 100000})
         if (time("Open", entries) > 0)
             std::printf("  %6d entries    %6.2f\n", entries, time("PreviewRebuild", entries) / time("Open", entries));
+    std::printf("Closing against opening (goal: below 1.0):\n");
+    for (int entries : {10000, 100000})
+        if (time("Close", entries) > 0 && time("Open", entries) > 0)
+            std::printf("  %6d entries    %6.2f\n", entries, time("Close", entries) / time("Open", entries));
     benchmark::Shutdown();
     return 0;
 }

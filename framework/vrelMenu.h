@@ -73,6 +73,10 @@ public:
     void Assign(const TXMLCollectionItem &source) override;
     // Hands the entry to the collection's owner, when there is one.
     void AfterParse() override;
+    // Texts that repeat in a definition share one copy: Top down a whole
+    // subtree, Group, Hint and Path among neighbours, a code held as Command
+    // and ModuleName, a top-level caption that is its own Top.
+    void ShareValues(const TXMLCollectionItem *previous) override;
 
     // Display name: what follows the first "]" of the caption, trimmed; the
     // whole caption when it holds no "]".
@@ -145,34 +149,36 @@ private:
     friend class TMenuCollection;
     TMenuCollectionItem() = default;
 
-    TCaptionButtons FButtons{coShare, coSDI, coZoom, coLock, coHelp};
-    bool FCache = false;
+    // Texts first, then numbers, then the one-byte fields: no padding
+    // between fields, as a definition holds very many entries.
     QString FCaption;
-    bool FChecked = false;
     QString FCommand;
-    qint32 FCount = 0;
-    bool FEnabled = true;
     QString FGroup;
-    qint32 FGroupIndex = 0;
-    bool FHidden = false;
     QString FHint;
     QString FHotKey;
-    qint32 FImageIndex = -1;
-    TMenuStyle FMenuStyle = msNormal;
     QString FModuleName;
-    bool FNoAdd = false;
     QString FPath;
     QString FParameters;
-    TScreenOptions FOptions{soMulti, soTab};
-    qint32 FPermission = 0;
-    TRunStyle FRunStyle = rsDLL;
-    qint32 FScreenStyle = 1;
-    bool FSearch = true;
     QString FShortCaption;
+    QString FTop;
+    qint32 FCount = 0;
+    qint32 FGroupIndex = 0;
+    qint32 FImageIndex = -1;
+    qint32 FPermission = 0;
+    qint32 FScreenStyle = 1;
     qint32 FTabIndex = 0;
     qint32 FTag = 0;
+    TCaptionButtons FButtons{coShare, coSDI, coZoom, coLock, coHelp};
+    TScreenOptions FOptions{soMulti, soTab};
+    TMenuStyle FMenuStyle = msNormal;
+    TRunStyle FRunStyle = rsDLL;
+    bool FCache = false;
+    bool FChecked = false;
+    bool FEnabled = true;
+    bool FHidden = false;
+    bool FNoAdd = false;
+    bool FSearch = true;
     bool FToogle = false;
-    QString FTop;
     bool FUnLoad = false;
     bool FVisible = true;
 };

@@ -3,12 +3,13 @@
 #include "vrelCodePage.h"
 #include "vrelZLib.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <typeinfo>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -188,44 +189,109 @@ bool parseSet(const QList<QByteArray> &members, QByteArrayView text, qint64 &out
     return true;
 }
 
-QString setToText(const QList<QByteArray> &members, qint64 mask)
+// Appends to a byte array through a plain cursor: the array is grown ahead
+// (doubling) and every piece is one copy, rather than a call of the array's
+// own append with its checks for each of the many short pieces of a line.
+// The array gets its true size back when the cursor goes.
+class TTextCursor {
+public:
+    explicit TTextCursor(QByteArray &out) : FOut(out), FEnd(out.size()) { FData = FOut.data(); }
+    ~TTextCursor() { FOut.resize(FEnd); }
+    TTextCursor(const TTextCursor &) = delete;
+    TTextCursor &operator=(const TTextCursor &) = delete;
+
+    void Put(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        FEnd += bytes.size();
+    }
+    void Put(char c)
+    {
+        *room(1) = c;
+        ++FEnd;
+    }
+    void PutDecimal(qint64 value)
+    {
+        char *at = room(24);
+        FEnd += std::to_chars(at, at + 24, value).ptr - at;
+    }
+    // Text in the code page.
+    void PutEncoded(QStringView text)
+    {
+        FOut.resize(FEnd);
+        appendCodePage(FOut, text);
+        FEnd = FOut.size();
+        FData = FOut.data();
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (FEnd + n > FOut.size()) {
+            FOut.resize(std::max(FEnd + n, 2 * FOut.size() + 1024));
+            FData = FOut.data();
+        }
+        return FData + FEnd;
+    }
+
+    QByteArray &FOut;
+    qsizetype FEnd;
+    char *FData;
+};
+
+// "[a,b]": the names of the members in the mask, in ordinal order.
+void putSetText(TTextCursor &out, const QList<QByteArray> &members, qint64 mask)
 {
-    QString s = QStringLiteral("[");
+    out.Put('[');
     bool first = true;
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (!(mask & (qint64(1) << m)))
             continue;
         if (!first)
-            s += u',';
-        s += QLatin1StringView(members[m]);
+            out.Put(',');
+        out.Put(members[m]);
         first = false;
     }
-    return s + u']';
+    out.Put(']');
 }
 
-// The text of an element as it stands in the file (8-bit, code page).
-void appendPropertyBytes(QByteArray &out, const TXMLCollectionItem &item, const TPropInfo &prop)
+QString setToText(const QList<QByteArray> &members, qint64 mask)
+{
+    QByteArray text;
+    {
+        TTextCursor cursor(text);
+        putSetText(cursor, members, mask);
+    }
+    return QString::fromLatin1(text);
+}
+
+// The text of an element as it stands in the file (8-bit, code page),
+// written straight to the text: no text of its own for each value.
+void putPropertyBytes(TTextCursor &out, const TXMLCollectionItem &item, const TPropInfo &prop)
 {
     switch (prop.Kind) {
     case TPropKind::Integer:
     case TPropKind::Int64:
-        out += QByteArray::number(prop.GetOrd(item));
+        out.PutDecimal(prop.GetOrd(item));
         return;
     case TPropKind::String:
-        out += toCodePage(prop.GetStr(item));
+        out.PutEncoded(prop.GetStr(item));
         return;
     case TPropKind::Char:
         // The byte itself: a lone byte of the code page has no Unicode form.
-        out += char(prop.GetOrd(item));
+        out.Put(char(prop.GetOrd(item)));
         return;
     case TPropKind::Enumeration: {
         const qint64 v = prop.GetOrd(item);
         if (v >= 0 && v < prop.Members.size())
-            out += prop.Members[v];
+            out.Put(prop.Members[v]);
         return;
     }
+    case TPropKind::Set:
+        putSetText(out, prop.Members, prop.GetOrd(item));
+        return;
     default:
-        out += toCodePage(PropertyToText(item, prop));
+        out.PutEncoded(PropertyToText(item, prop));
         return;
     }
 }
@@ -370,21 +436,22 @@ private:
     TItemLines &FLines;
 };
 
-// The item's one-line text, appended to `out`.
-void appendEntity(QByteArray &out, const TXMLCollectionItem &item)
+// The item's one-line text, appended to `out`; `element` is the item's
+// element name.
+void appendEntity(QByteArray &out, const TXMLCollectionItem &item, QByteArrayView element)
 {
-    const QByteArray element = item.GetElementName();
-    out += "  <";
-    out += element;
-    out += '>';
+    TTextCursor cursor(out);
+    cursor.Put("  <");
+    cursor.Put(element);
+    cursor.Put('>');
     for (const TPropInfo &p : item.GetPropertyList().Items()) {
-        out += p.OpenTag;
-        appendPropertyBytes(out, item, p);
-        out += p.CloseTag;
+        cursor.Put(p.OpenTag);
+        putPropertyBytes(cursor, item, p);
+        cursor.Put(p.CloseTag);
     }
-    out += "</";
-    out += element;
-    out += '>';
+    cursor.Put("</");
+    cursor.Put(element);
+    cursor.Put('>');
 }
 
 // The lines that open and close the text of a list.
@@ -487,6 +554,24 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
 } // namespace
 
 std::atomic<qint64> LineReadWork{0};
+
+// The element names of items, asked of each item class once for a run of
+// items of that class rather than once per item.
+class TElementNames {
+public:
+    QByteArrayView Of(const TXMLCollectionItem &item)
+    {
+        if (!FClass || *FClass != typeid(item)) {
+            FName = item.GetElementName();
+            FClass = &typeid(item);
+        }
+        return FName;
+    }
+
+private:
+    const std::type_info *FClass = nullptr;
+    QByteArray FName;
+};
 
 QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop)
 {
@@ -646,7 +731,7 @@ QByteArray TXMLCollectionItem::Entity() const
 {
     QByteArray line;
     line.reserve(1024);
-    appendEntity(line, *this);
+    appendEntity(line, *this, GetElementName());
     return line;
 }
 
@@ -780,8 +865,9 @@ QByteArray TXMLCollection::XML() const
     QByteArray text;
     text.reserve(64 + Count() * 1024);
     appendListHead(text, dtd);
+    TElementNames elements;
     for (const auto &item : FItems) {
-        appendEntity(text, *item);
+        appendEntity(text, *item, elements.Of(*item));
         text += kCrLf;
     }
     appendListTail(text, dtd);
@@ -811,6 +897,7 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
                         .arg(FMaxItems));
         read.push_back(NewItem());
         readProperties(*read.back(), line);
+        read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
     });
     TItemLinesDevice device(lines);
     writeText(device);
@@ -894,7 +981,7 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
 
 TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayView dtdName, TSaveMode mode)
     : FFileName(fileName), FDTDName(dtdName.toByteArray()), FMode(mode),
-      FFile(std::make_unique<QSaveFile>(fileName))
+      FFile(std::make_unique<QSaveFile>(fileName)), FElements(std::make_unique<TElementNames>())
 {
     // Unbuffered, and the count of every write checked here: a write cut
     // short (disk full, file size limit) is not always reported as an error
@@ -902,8 +989,15 @@ TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayVi
     // place of the old one.
     if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFCreateError(fileName, FFile->errorString());
-    if (FMode == smText)
-        FText.reserve(kBlockSize + 64 * 1024);
+    if (FMode == smBinary) {
+        // The compressed bytes gather in FPacked and go out in blocks.
+        FCompressor = std::make_unique<TZCompressor>(TCompressionLevel::clDefault, [this](QByteArrayView block) {
+            FPacked += block;
+            if (FPacked.size() >= kBlockSize)
+                writeOut(FPacked);
+        });
+    }
+    FText.reserve(kBlockSize + 64 * 1024);
     appendListHead(FText, FDTDName);
 }
 
@@ -912,7 +1006,7 @@ TXMLCollectionWriter::~TXMLCollectionWriter() = default; // an uncommitted file 
 void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
 {
     const qsizetype start = FText.size();
-    appendEntity(FText, item);
+    appendEntity(FText, item, FElements->Of(item));
     // The compressed form holds the text as it is; the plain form's lines all
     // end in CR LF, those inside a value too.
     if (FMode == smText && holdsLineBreak(QByteArrayView(FText).sliced(start))) {
@@ -921,35 +1015,39 @@ void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
         appendWithCrLfBreaks(FText, line);
     }
     FText += kCrLf;
-    if (FMode == smText && FText.size() >= kBlockSize)
+    if (FText.size() >= kBlockSize)
         flush();
 }
 
 void TXMLCollectionWriter::Commit()
 {
     appendListTail(FText, FDTDName);
-    if (FMode == smText) {
+    if (FMode == smText)
         FText += kCrLf;
-    } else {
-        QBuffer in(&FText);
-        in.open(QIODevice::ReadOnly);
-        QByteArray packed;
-        QBuffer out(&packed);
-        out.open(QIODevice::WriteOnly);
-        CompressStream(in, out, TCompressionLevel::clDefault);
-        in.close();
-        FText = std::move(packed);
-    }
     flush();
+    if (FCompressor) {
+        FCompressor->Finish();
+        writeOut(FPacked);
+    }
     if (!FFile->commit())
         throw EFCreateError(FFileName, FFile->errorString());
 }
 
 void TXMLCollectionWriter::flush()
 {
-    if (FFile->write(FText) != FText.size())
+    if (FCompressor) {
+        FCompressor->Write(FText);
+        FText.truncate(0);
+    } else {
+        writeOut(FText);
+    }
+}
+
+void TXMLCollectionWriter::writeOut(QByteArray &bytes)
+{
+    if (FFile->write(bytes) != bytes.size())
         fail(errno);
-    FText.truncate(0);
+    bytes.truncate(0);
 }
 
 void TXMLCollectionWriter::fail(int cause) const

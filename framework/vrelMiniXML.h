@@ -18,7 +18,9 @@
 
 class QIODevice;
 class QSaveFile;
+class TElementNames;
 class TXMLCollection;
+class TZCompressor;
 class TXMLCollectionItem;
 
 // Kinds of stored properties the serializer knows.
@@ -40,7 +42,7 @@ enum class TPropKind {
 struct TPropInfo {
     using GetOrdFn = qint64 (*)(const TXMLCollectionItem &);
     using SetOrdFn = void (*)(TXMLCollectionItem &, qint64);
-    using GetStrFn = QString (*)(const TXMLCollectionItem &);
+    using GetStrFn = const QString &(*)(const TXMLCollectionItem &);
     using SetStrFn = void (*)(TXMLCollectionItem &, const QString &);
     using GetFloatFn = double (*)(const TXMLCollectionItem &);
     using SetFloatFn = void (*)(TXMLCollectionItem &, double);
@@ -143,7 +145,7 @@ TPropInfo String(const char *name)
     TPropInfo p;
     p.Name = name;
     p.Kind = TPropKind::String;
-    p.GetStr = [](const TXMLCollectionItem &i) -> QString { return A::Get(i); };
+    p.GetStr = [](const TXMLCollectionItem &i) -> const QString & { return A::Get(i); };
     p.SetStr = [](TXMLCollectionItem &i, const QString &v) { A::Ref(i) = v; };
     return p;
 }
@@ -245,6 +247,11 @@ public:
     void ParseXML(QByteArrayView line);
     // Called once at the end of ParseXML.
     virtual void AfterParse() {}
+    // Called by the file reader as soon as the item's line has been read,
+    // with the item read just before it (null for the first): an item class
+    // may let values equal to ones already held share their storage, so that
+    // a large definition holds each repeated text once.
+    virtual void ShareValues(const TXMLCollectionItem *previous) { Q_UNUSED(previous); }
 
 protected:
     TXMLCollectionItem() = default;
@@ -352,13 +359,13 @@ private:
 // Writes a collection's file from items handed to it one by one, with the
 // bytes SaveToFile writes for a collection holding those items in that order:
 // the plain form (every line break CR LF, one after the last line) or the
-// compressed form of the text. The plain form goes out in blocks of
-// kBlockSize bytes as the items come, so a large definition is never held
-// whole as text. The file is written beside the target and put in its place
-// by Commit; a writer that is not committed leaves no trace, and a failure
-// (the file cannot be created, a write is cut short, the file cannot be put in
-// place) raises "Cannot create file "%s". %s" and leaves an existing file as
-// it was.
+// compressed form of the text. Either form goes out in blocks of about
+// kBlockSize bytes as the items come (the compressed one deflated as it
+// goes), so a large definition is never held whole as text. The file is
+// written beside the target and put in its place by Commit; a writer that is
+// not committed leaves no trace, and a failure (the file cannot be created, a
+// write is cut short, the file cannot be put in place) raises "Cannot create
+// file "%s". %s" and leaves an existing file as it was.
 class TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
@@ -376,15 +383,21 @@ public:
     void Commit();
 
 private:
-    // Writes the text gathered so far to the file (the plain form).
+    // Hands the text gathered so far on: to the file (plain form) or to the
+    // compressor.
     void flush();
+    // Writes `bytes` to the file and empties it.
+    void writeOut(QByteArray &bytes);
     [[noreturn]] void fail(int cause) const;
 
     QString FFileName;
     QByteArray FDTDName;
     TSaveMode FMode;
     std::unique_ptr<QSaveFile> FFile;
-    QByteArray FText; // what is not yet written (the whole text in the compressed form)
+    std::unique_ptr<TElementNames> FElements;
+    std::unique_ptr<TZCompressor> FCompressor; // the compressed form only
+    QByteArray FText;   // text not yet handed on
+    QByteArray FPacked; // compressed bytes not yet written
 };
 
 // Bytes the line reader has looked at while searching for closing tags and

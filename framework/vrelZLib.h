@@ -3,7 +3,10 @@
 
 #include "vrelErrors.h"
 
+#include <QByteArrayView>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -31,6 +34,30 @@ inline constexpr qint64 kMaxInflatedSize = qint64(1) << 30;
 // Deflates everything from the current position of `in` to its end into `out`
 // (window bits 15, memory level 8, default strategy).
 void CompressStream(QIODevice &in, QIODevice &out, TCompressionLevel level);
+
+// Deflates a text handed over in pieces of any size, as CompressStream does
+// for the whole text: the input goes to zlib in blocks of kZBlockSize bytes
+// and each output block is handed to `output` as it is made, so the text
+// need never be held whole. The same text gives the same bytes as
+// CompressStream, however it is cut into pieces.
+class TZCompressor {
+public:
+    using TOutput = std::function<void(QByteArrayView)>;
+    TZCompressor(TCompressionLevel level, TOutput output);
+    ~TZCompressor();
+    TZCompressor(const TZCompressor &) = delete;
+    TZCompressor &operator=(const TZCompressor &) = delete;
+
+    void Write(QByteArrayView piece);
+    // Ends the stream; nothing may be written after it.
+    void Finish();
+
+private:
+    struct TState;
+    // Deflates the input block gathered so far (with `flush`).
+    void deflateBlock(int flush);
+    std::unique_ptr<TState> FState;
+};
 
 // Inflates the zlib stream that starts at the current position of `in` into
 // `out`. Bytes after the end of the stream are left unread. A stream that asks

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -87,10 +88,15 @@ const Tables &tables()
 
 } // namespace
 
-QByteArray toCodePage(QStringView text)
+void appendCodePage(QByteArray &out, QStringView text)
 {
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char *p = out.data();
+    // Room for two bytes a character, grown as a list grows so that a writer
+    // appending value after value reallocates seldom.
+    const qsizetype start = out.size();
+    if (out.capacity() < start + 2 * text.size())
+        out.reserve(std::max(start + 2 * text.size(), 2 * out.capacity()));
+    out.resize(start + 2 * text.size());
+    char *p = out.data() + start;
     const Tables *t = nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -111,7 +117,13 @@ QByteArray toCodePage(QStringView text)
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i; // one character, one "?"
     }
-    out.truncate(p - out.constData());
+    out.resize(p - out.constData());
+}
+
+QByteArray toCodePage(QStringView text)
+{
+    QByteArray out;
+    appendCodePage(out, text);
     return out;
 }
 

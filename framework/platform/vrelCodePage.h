@@ -10,6 +10,9 @@
 // invisible ones (zero-width space, byte-order mark, Hangul fillers, variation
 // selectors, ...) included: nothing is dropped.
 QByteArray toCodePage(QStringView text);
+// Appends toCodePage(text) to `out`, without a byte array of its own for
+// the text.
+void appendCodePage(QByteArray &out, QStringView text);
 // Code page 949 to Unicode. A byte that does not start a character of the code
 // page (a lead byte without a valid trail byte, a lone lead byte at the end,
 // an unassigned byte) reads as one "?"; the byte after it is read on its own.

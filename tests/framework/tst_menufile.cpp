@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +172,62 @@ QString errorOf(Operation &&operation)
     return QStringLiteral("<no error>");
 }
 
+// A definition of `entries` entries in which every stored property varies:
+// Korean text, characters outside the code page, line breaks of each kind in
+// values, negative and large numbers, every member of each enumeration and
+// set. The same count always gives the same entries.
+void buildVariedDefinition(TMenuCollection &c, int entries)
+{
+    const QString texts[] = {u"고객관리"_qs, u"[1000] 고객리스트"_qs, u"똠방각하 €"_qs, u"-"_qs,
+                             u"emoji \U0001F600 and \u00E9"_qs, u"A<B & C"_qs, QString()};
+    const QString hints[] = {QString(), u"a\r\nb"_qs, u"c\nd"_qs, u"e\rf"_qs, u"보기"_qs};
+    for (int i = 0; i < entries; ++i) {
+        TMenuCollectionItem *e = c.Add();
+        e->SetButtons(TCaptionButtons::FromMask(quint8(i % 32)));
+        e->SetCache(i % 2);
+        e->SetCaption(texts[i % 7] + QString::number(i));
+        e->SetChecked(i % 3 == 0);
+        e->SetCommand(i % 5 ? QString::number(1000 + i) : QString());
+        e->SetCount(i % 11 - 2);
+        e->SetEnabled(i % 4 != 0);
+        e->SetGroup(texts[(i + 3) % 7]);
+        e->SetGroupIndex(i % 256);
+        e->SetHidden(i % 6 == 0);
+        e->SetHint(hints[i % 5]);
+        e->SetHotKey(i % 9 ? QString() : u"Ctrl+F%1"_qs.arg(i % 12));
+        e->SetImageIndex(i % 13 - 1);
+        e->SetMenuStyle(TMenuStyle(i % 4));
+        e->SetModuleName(i % 5 ? QString::number(1000 + i) : QString());
+        e->SetOptions(TScreenOptions::FromMask(quint8(i % 16)));
+        e->SetParameters(i % 3 ? QString() : u"FRAME%1"_qs.arg(i));
+        e->SetPath(i % 8 ? QString() : u"c:\\화면\\%1"_qs.arg(i));
+        e->SetPermission(i % 7 == 0 ? -1 - i : (i * 2654435761u) % 65536);
+        e->SetRunStyle(TRunStyle(i % 8));
+        e->SetScreenStyle(i % 4);
+        e->SetSearch(i % 5 != 1);
+        e->SetShortCaption(texts[(i + 1) % 7]);
+        e->SetTabIndex(i);
+        e->SetTag(i % 2 ? 2147483647 : -2147483647 - 1);
+        e->SetToogle(i % 7 == 3);
+        e->SetTop(texts[i % 3]);
+        e->SetUnLoad(i % 10 == 0);
+        e->SetVisible(i % 12 != 0);
+    }
+}
+
+const TPropInfo &prop(const TXMLCollectionItem &item, QByteArrayView name)
+{
+    const TPropInfo *p = item.GetPropertyList().Find(name);
+    if (!p)
+        qFatal("no property %s", name.data());
+    return *p;
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 class TestMenuFile : public QObject {
@@ -235,6 +292,69 @@ private slots:
         QCOMPARE(back.SaveMode(), smBinary);
         QVERIFY(back.LoadFromFile(path(u"example.z"_qs)));
         QCOMPARE(back.XML(), c.XML());
+    }
+
+    // Saving keeps the bytes that earlier versions of the writer produced for
+    // the same definition, in both forms, over many writer and zlib blocks.
+    void savedBytesStayTheSame_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("plain, few") << 7 << int(smText) << 5078
+                                 << QByteArray("0c5a19398cb5418c21712fe1ed8cee2beec496d8debbdb4879fe9ce5c2079fc9");
+        QTest::newRow("compressed, few") << 7 << int(smBinary) << 955
+                                 << QByteArray("3e865c8bc3c87bc9ae37e12359e471b9d3a741d2b4350c490560a20aa067ca7b");
+        QTest::newRow("plain, many blocks") << 3000 << int(smText) << 2222015
+                                 << QByteArray("fb009d3cd5917788e9718ea2c55fd5af5597a38ca66f1c1e68c6bf7d9c9dc88a");
+        QTest::newRow("compressed, many blocks") << 3000 << int(smBinary) << 133748
+                                 << QByteArray("fb232a88929521d13bb9ce718833e4a81580f01c4fa3ba209d8b5c4e7cd7cf0d");
+    }
+    void savedBytesStayTheSame()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, mode);
+        QFETCH(int, size);
+        QFETCH(QByteArray, digest);
+        TMenuCollection c;
+        buildVariedDefinition(c, entries);
+        c.SetSaveMode(TSaveMode(mode));
+        c.SaveToFile(path(u"varied.dat"_qs));
+        const QByteArray bytes = readFile(path(u"varied.dat"_qs));
+        QCOMPARE(bytes.size(), size);
+        QCOMPARE(sha256(bytes), digest);
+    }
+
+    // Texts that repeat in a file read are held once: a top-level caption
+    // and its Top, the Top down the subtree, a code as Command and ModuleName.
+    void repeatedTextsAreHeldOnce_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("otherEntry");
+        QTest::addColumn<QString>("otherProperty");
+        QTest::newRow("caption and its Top") << 0 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("Top of the next entry") << 1 << u"Top"_qs << 0 << u"Top"_qs;
+        QTest::newRow("Top past a separator") << 3 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("code and module") << 1 << u"ModuleName"_qs << 1 << u"Command"_qs;
+    }
+    void repeatedTextsAreHeldOnce()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, property);
+        QFETCH(int, otherEntry);
+        QFETCH(QString, otherProperty);
+        TMenuCollection c;
+        c.SetSaveMode(smText);
+        QVERIFY(c.LoadFromFile(samplePath()));
+        auto text = [&](int index, const QString &name) -> const QString & {
+            return prop(*c.Items(index), name.toLatin1()).GetStr(*c.Items(index));
+        };
+        QCOMPARE(text(entry, property), text(otherEntry, otherProperty));
+        QVERIFY(text(entry, property).isSharedWith(text(otherEntry, otherProperty)));
+        c.SaveToFile(path(u"shared.dat"_qs));
+        QCOMPARE(readFile(path(u"shared.dat"_qs)), FSample);
     }
 
     void archiveHasNoEffect_data()

@@ -119,6 +119,37 @@ private slots:
         QCOMPARE(decompress(stream), data);
     }
 
+    // Handed over in pieces of any size, a text deflates to the bytes that
+    // CompressStream makes of it whole.
+    void compressorTakesPiecesOfAnySize_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("piece");
+        const QByteArray text = menuLikeText(300000);
+        QTest::newRow("empty") << QByteArray() << 1;
+        QTest::newRow("one byte at a time") << menuLikeText(3 * kZBlockSize + 5) << 1;
+        QTest::newRow("odd pieces") << text << 4099;
+        QTest::newRow("one block less one") << text << int(kZBlockSize - 1);
+        QTest::newRow("one block") << text << int(kZBlockSize);
+        QTest::newRow("one block and one") << randomBytes(5 * kZBlockSize) << int(kZBlockSize + 1);
+        QTest::newRow("the whole at once") << text << int(text.size());
+    }
+    void compressorTakesPiecesOfAnySize()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, piece);
+        QByteArray stream;
+        TZCompressor compressor(TCompressionLevel::clDefault, [&](QByteArrayView block) {
+            QVERIFY(block.size() <= kZBlockSize);
+            stream += block;
+        });
+        for (qsizetype at = 0; at < data.size(); at += piece)
+            compressor.Write(QByteArrayView(data).sliced(at, std::min<qsizetype>(piece, data.size() - at)));
+        compressor.Finish();
+        QCOMPARE(stream, compress(data));
+        QCOMPARE(zlibInflate(stream, data.size()), data);
+    }
+
     void headerFollowsTheLevel_data()
     {
         QTest::addColumn<int>("level");
