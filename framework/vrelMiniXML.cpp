@@ -1,14 +1,13 @@
 #include "vrelMiniXML.h"
 
 #include "vrelCodePage.h"
+#include "vrelSaveFile.h"
 #include "vrelZLib.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -832,14 +831,10 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
 
 TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayView dtdName, TSaveMode mode)
     : FFileName(fileName), FDTDName(dtdName.toByteArray()), FMode(mode),
-      FFile(std::make_unique<QSaveFile>(fileName))
+      FFile(std::make_unique<TVrelSaveFile>(fileName))
 {
-    // Unbuffered, and the count of every write checked here: a write cut
-    // short (disk full, file size limit) is not always reported as an error
-    // by the file class, whose commit would then put a truncated file in
-    // place of the old one.
-    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(fileName, FFile->errorString());
+    if (!FFile->Open())
+        fail();
     if (FMode == smText)
         FText.reserve(kBlockSize + 64 * 1024);
     appendListHead(FText, FDTDName);
@@ -879,20 +874,18 @@ void TXMLCollectionWriter::Commit()
         FText = std::move(packed);
     }
     flush();
-    if (!FFile->commit())
-        throw EFCreateError(FFileName, FFile->errorString());
+    if (!FFile->Commit())
+        fail();
 }
 
 void TXMLCollectionWriter::flush()
 {
-    if (FFile->write(FText) != FText.size())
-        fail(errno);
+    if (!FFile->Write(FText))
+        fail();
     FText.truncate(0);
 }
 
-void TXMLCollectionWriter::fail(int cause) const
+void TXMLCollectionWriter::fail() const
 {
-    throw EFCreateError(FFileName, FFile->error() != QFileDevice::NoError
-                                       ? FFile->errorString()
-                                       : QString::fromLocal8Bit(std::strerror(cause)));
+    throw EFCreateError(FFileName, FFile->ErrorString());
 }

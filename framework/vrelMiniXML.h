@@ -16,7 +16,7 @@
 #include <vector>
 
 class QIODevice;
-class QSaveFile;
+class TVrelSaveFile;
 class TXMLCollection;
 class TXMLCollectionItem;
 
@@ -340,8 +340,8 @@ private:
 // whole as text. The file is written beside the target and put in its place
 // by Commit; a writer that is not committed leaves no trace, and a failure
 // (the file cannot be created, a write is cut short, the file cannot be put in
-// place) raises "Cannot create file "%s". %s" and leaves an existing file as
-// it was.
+// place, its flush to the disk or its close fails) raises "Cannot create file
+// "%s". %s" and leaves an existing file as it was (see TVrelSaveFile).
 class TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
@@ -361,12 +361,12 @@ public:
 private:
     // Writes the text gathered so far to the file (the plain form).
     void flush();
-    [[noreturn]] void fail(int cause) const;
+    [[noreturn]] void fail() const;
 
     QString FFileName;
     QByteArray FDTDName;
     TSaveMode FMode;
-    std::unique_ptr<QSaveFile> FFile;
+    std::unique_ptr<TVrelSaveFile> FFile;
     QByteArray FText; // what is not yet written (the whole text in the compressed form)
 };
 

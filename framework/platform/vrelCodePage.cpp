@@ -1,7 +1,6 @@
 #include "vrelCodePage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "vrelErrors.h"
 
 #include <array>
 #include <memory>
@@ -9,8 +8,31 @@
 
 namespace {
 
-// ICU knows the Windows code page as "windows-949"; "cp949" would be IBM-949.
-constexpr const char *kCodePageName = "windows-949";
+[[noreturn]] void codePageMissing(const char *name)
+{
+    throw EConvertError(QStringLiteral("The code page %1 is not available on this system")
+                            .arg(QLatin1StringView(name)));
+}
+
+} // namespace
+
+QStringDecoder CodePageDecoder(const char *name)
+{
+    QStringDecoder decoder(name);
+    if (!decoder.isValid())
+        codePageMissing(name);
+    return decoder;
+}
+
+QStringEncoder CodePageEncoder(const char *name)
+{
+    QStringEncoder encoder(name);
+    if (!encoder.isValid())
+        codePageMissing(name);
+    return encoder;
+}
+
+namespace {
 
 // Menu files are mostly ASCII with short Korean texts; converting every value
 // through ICU costs more than parsing the whole file. Both directions therefore
@@ -29,8 +51,7 @@ const Tables &tables()
     static std::once_flag once;
     std::call_once(once, [] {
         auto t = std::make_unique<Tables>();
-        QStringDecoder decoder(kCodePageName);
-        Q_ASSERT(decoder.isValid());
+        QStringDecoder decoder = CodePageDecoder();
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x41; trail <= 0xFE; ++trail) {
                 const char pair[2] = {char(lead), char(trail)};
@@ -51,16 +72,12 @@ const Tables &tables()
 
 QByteArray encodeWithIcu(QStringView text)
 {
-    QStringEncoder encoder(kCodePageName);
-    Q_ASSERT(encoder.isValid());
-    return encoder.encode(text);
+    return CodePageEncoder().encode(text);
 }
 
 QString decodeWithIcu(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodePageName);
-    Q_ASSERT(decoder.isValid());
-    return decoder.decode(bytes);
+    return CodePageDecoder().decode(bytes);
 }
 
 } // namespace

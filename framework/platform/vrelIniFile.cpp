@@ -1,10 +1,11 @@
 #include "vrelIniFile.h"
 
 #include "vrelCodePage.h"
+#include "vrelSaveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -27,9 +28,16 @@ QStringView sectionName(QStringView line)
 TVrelIniFile::TVrelIniFile(const QString &fileName) : FFileName(fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(fileName).isFile())
+            FReadError = file.errorString();
         return;
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FReadError = file.errorString();
+        return;
+    }
     FUtf8 = bytes.startsWith("\xEF\xBB\xBF");
     const QString text = FUtf8 ? QString::fromUtf8(bytes.sliced(3)) : fromCodePage(bytes);
     FLines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -147,16 +155,17 @@ void TVrelIniFile::WriteInteger(const QString &section, const QString &key, qint
 
 void TVrelIniFile::UpdateFile() const
 {
+    if (!FReadError.isEmpty())
+        throw EIniFileException(QStringLiteral("Unable to write to %1: it could not be read (%2), and writing "
+                                               "would lose what it holds")
+                                    .arg(FFileName, FReadError));
     QString text;
     for (const QString &line : FLines) {
         text += line;
         text += QLatin1StringView("\r\n");
     }
     const QByteArray bytes = FUtf8 ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : toCodePage(text);
-    // Unbuffered, so that a write cut short (disk full) shows in the count
-    // instead of being committed as a truncated file.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
+    TVrelSaveFile file(FFileName);
+    if (!file.Open() || !file.Write(bytes) || !file.Commit())
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }

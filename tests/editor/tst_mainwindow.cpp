@@ -34,11 +34,10 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 // A menu file from (caption, Count) pairs in pre-order.
@@ -110,11 +109,11 @@ class TestMainWindow : public QObject {
         return copy;
     }
 
-    void openSample()
+    [[nodiscard]] bool openSample()
     {
         FPrompter->OpenNames.enqueue(copyOfSample());
         FMain->actOpen->trigger();
-        QVERIFY(FMain->TreeList->topLevelItemCount() > 0);
+        return FMain->TreeList->topLevelItemCount() > 0;
     }
 
     // The property dialog as the Edit command runs it, with `user` playing
@@ -301,7 +300,7 @@ private slots:
 
     void openAndSaveGivesTheSameBytes()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         QCOMPARE(FPrompter->LastFilter, u"메뉴 파일(*.dat)"_qs);
         QCOMPARE(FPrompter->LastSuffix, u"dat"_qs);
@@ -319,7 +318,7 @@ private slots:
         int loads = 0;
         MenuManager->OnLoad = [&](QObject *) { ++loads; };
         const auto forget = qScopeGuard([] { MenuManager->OnLoad = nullptr; });
-        openSample();
+        QVERIFY(openSample());
         QCOMPARE(loads, 1);
         QTreeWidgetItem *first = FMain->TreeList->topLevelItem(0);
         QCOMPARE(MenuManager->FindByCaption(u"고객관리"_qs), NodeEntry(first));
@@ -416,13 +415,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(QString, error);
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         const QStringList tree = topLevelTexts(FMain->TreeList);
         FMain->DataChanged = true;
         const QString target = FDir.filePath(name);
         if (!bytes.isEmpty())
-            writeBytes(target, bytes);
+            QVERIFY(writeBytes(target, bytes));
         FPrompter->Answers.enqueue(QMessageBox::No);
         FPrompter->OpenNames.enqueue(target);
         FMain->actOpen->trigger();
@@ -444,7 +443,7 @@ private slots:
     void mergeAddsTopLevelEntries()
     {
         QFETCH(int, mode);
-        openSample();
+        QVERIFY(openSample());
         const QStringList before = topLevelTexts(FMain->TreeList);
         const int entries = MenuManager->Items().Count();
         const QString other = path("other.dat");
@@ -484,14 +483,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(QString, error);
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->collapseAll();
         const QStringList before = topLevelTexts(FMain->TreeList);
         const int entries = MenuManager->Items().Count();
         const QString other = path("foreign.dat");
         QFile::remove(other);
         if (!bytes.isEmpty())
-            writeBytes(other, bytes);
+            QVERIFY(writeBytes(other, bytes));
         FPrompter->OpenNames.enqueue(other);
         FMain->acAppend->trigger();
         QCOMPARE(FPrompter->Messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -503,7 +502,7 @@ private slots:
 
     void failedSaveIsReportedAndKeepsTheChange()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         FMain->DataChanged = true;
         // The file's place is taken by a directory: it cannot be replaced.
@@ -519,7 +518,7 @@ private slots:
 
     void saveAsTakesTheNameOnlyWhenWritten()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         FPrompter->SaveNames.enqueue(FDir.path()); // a directory: cannot be written
         FMain->actSaveAs->trigger();
@@ -555,7 +554,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, proceeds);
         QFETCH(bool, saved);
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         // A change the user made: a caption edited in the property dialog.
         if (changed) {
@@ -609,7 +608,7 @@ private slots:
 
     void closingTheWindowAsksToo()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->DataChanged = true;
         FPrompter->Answers.enqueue(QMessageBox::Cancel);
         QVERIFY(!FMain->close());
@@ -621,7 +620,7 @@ private slots:
 
     void newForgetsTheFile()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         const QByteArray before = readBytes(file);
         FMain->actNew->trigger();
@@ -637,7 +636,7 @@ private slots:
 
     void enterEditsTheSelectedEntry()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *node = FMain->TreeList->topLevelItem(0);
         QVERIFY(node->childCount() > 0);
         FMain->TreeList->setCurrentItem(node);
@@ -673,7 +672,7 @@ private slots:
 
     void cancelledEditChangesNothing()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *node = FMain->TreeList->topLevelItem(0);
         FMain->TreeList->setCurrentItem(node);
         const QByteArray before = NodeEntry(node)->Entity();
@@ -693,7 +692,7 @@ private slots:
 
     void treePicturesFollowTheNodes()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *parent = FMain->TreeList->topLevelItem(0);
         FMain->TreeList->collapseAll();
         QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
@@ -725,7 +724,7 @@ private slots:
         QFETCH(bool, nested);
         QFETCH(QString, where);
         QFETCH(bool, dialog);
-        openSample();
+        QVERIFY(openSample());
         DefaultMenuGroup = u"기본"_qs;
         QTreeWidgetItem *top = FMain->TreeList->topLevelItem(0);
         QTreeWidgetItem *selected = nested ? top->child(0) : top;
@@ -781,7 +780,7 @@ private slots:
 
     void addedEntryIsSaved()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->setCurrentItem(FMain->TreeList->topLevelItem(1));
         editWith([](TfrmEditMenuItem &d) { d.eCaption->setText(u"[2000] 새 화면"_qs); });
         QTest::keyClick(FMain->TreeList, Qt::Key_Insert);
@@ -793,7 +792,7 @@ private slots:
 
     void deleteAsksThenRemovesTheSubtree()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *top = FMain->TreeList->topLevelItem(0);
         QVERIFY(top->childCount() > 0);
         FMain->TreeList->setCurrentItem(top);
@@ -827,7 +826,7 @@ private slots:
 
     void groupAssignmentReachesEveryEntry()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->collapseAll();
         FPrompter->Inputs.enqueue(u"영업"_qs);
         FMain->findChild<QAction *>(u"mnuGroup"_qs)->trigger();
