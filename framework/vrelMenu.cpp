@@ -1,5 +1,9 @@
 #include "vrelMenu.h"
 
+#include "vrelZLib.h"
+
+#include <QFile>
+
 TMenuCollectionItem *TMenuCollectionItem::Create(TMenuCollection &collection)
 {
     return collection.Add();
@@ -154,6 +158,17 @@ QString TMenuCollectionItem::Name() const
 }
 
 TMenuCollection::~TMenuCollection() = default;
+
+TMenuFileForm MenuFileForm(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    const QByteArray head = file.read(kMenuFormProbeSize);
+    if (head.isEmpty() || (!StartsZlibStream(head) && head.contains('<')))
+        return TMenuFileForm::Plain;
+    return TMenuFileForm::Compressed;
+}
 
 std::unique_ptr<TXMLCollectionItem> TMenuCollection::NewItem() const
 {

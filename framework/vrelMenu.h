@@ -206,6 +206,19 @@ private:
     TMenuCollectionOwner *FOwner;
 };
 
+// How a menu file holds its text.
+enum class TMenuFileForm { Plain, Compressed };
+
+// The one rule that tells the forms apart, by content: compressed when the
+// file starts with a zlib stream that really inflates (StartsZlibStream on its
+// first kMenuFormProbeSize bytes); plain when it does not and its text holds a
+// tag ("<"), so a plain file whose first line merely starts like a zlib header
+// ("x^") is plain; an empty file is plain. Bytes that are neither are taken for
+// a broken compressed file, so that reading them reports the stream's error. A
+// file that cannot be opened raises "Cannot open file "%s". %s".
+inline constexpr qsizetype kMenuFormProbeSize = 64 * 1024;
+TMenuFileForm MenuFileForm(const QString &fileName);
+
 // Reads the tree encoded in a flat pre-order list: every entry is followed by
 // the subtrees of its `Count` children. `addNode(parent, entry)` is called once
 // per entry in list order, with the handle returned for the entry's parent (a
@@ -450,7 +463,8 @@ public:
     // empty), each is registered, LastError is emptied and OnLoad is raised.
     void TakeLoaded(const QString &AFileName, TMenuCollection &ARead);
     // Adds the entries of a compressed menu file after the present ones and
-    // registers them. A read error is raised and leaves Items unchanged.
+    // registers them. A file that does not exist appends nothing; a read
+    // error is raised and leaves Items unchanged.
     void Append(const QString &AFileName);
     // Empties Items, the three lookup tables and the module table.
     void Clear();

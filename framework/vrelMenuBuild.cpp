@@ -516,6 +516,8 @@ void TVrelMenuManager::windowTriggered(QAction &item)
         WindowClick(&item);
     } catch (const EVrelError &e) {
         Prompter().ShowError(e.Message());
+    } catch (const std::exception &e) {
+        Prompter().ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -1,16 +1,15 @@
 #include "vrelMiniXML.h"
 
 #include "vrelCodePage.h"
+#include "vrelSaveFile.h"
 #include "vrelZLib.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <typeinfo>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -981,14 +980,10 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
 
 TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayView dtdName, TSaveMode mode)
     : FFileName(fileName), FDTDName(dtdName.toByteArray()), FMode(mode),
-      FFile(std::make_unique<QSaveFile>(fileName)), FElements(std::make_unique<TElementNames>())
+      FFile(std::make_unique<TVrelSaveFile>(fileName)), FElements(std::make_unique<TElementNames>())
 {
-    // Unbuffered, and the count of every write checked here: a write cut
-    // short (disk full, file size limit) is not always reported as an error
-    // by the file class, whose commit would then put a truncated file in
-    // place of the old one.
-    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(fileName, FFile->errorString());
+    if (!FFile->Open())
+        fail();
     if (FMode == smBinary) {
         // The compressed bytes gather in FPacked and go out in blocks.
         FCompressor = std::make_unique<TZCompressor>(TCompressionLevel::clDefault, [this](QByteArrayView block) {
@@ -1029,8 +1024,8 @@ void TXMLCollectionWriter::Commit()
         FCompressor->Finish();
         writeOut(FPacked);
     }
-    if (!FFile->commit())
-        throw EFCreateError(FFileName, FFile->errorString());
+    if (!FFile->Commit())
+        fail();
 }
 
 void TXMLCollectionWriter::flush()
@@ -1045,14 +1040,12 @@ void TXMLCollectionWriter::flush()
 
 void TXMLCollectionWriter::writeOut(QByteArray &bytes)
 {
-    if (FFile->write(bytes) != bytes.size())
-        fail(errno);
+    if (!FFile->Write(bytes))
+        fail();
     bytes.truncate(0);
 }
 
-void TXMLCollectionWriter::fail(int cause) const
+void TXMLCollectionWriter::fail() const
 {
-    throw EFCreateError(FFileName, FFile->error() != QFileDevice::NoError
-                                       ? FFile->errorString()
-                                       : QString::fromLocal8Bit(std::strerror(cause)));
+    throw EFCreateError(FFileName, FFile->ErrorString());
 }

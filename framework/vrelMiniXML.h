@@ -17,7 +17,7 @@
 #include <vector>
 
 class QIODevice;
-class QSaveFile;
+class TVrelSaveFile;
 class TElementNames;
 class TXMLCollection;
 class TZCompressor;
@@ -364,8 +364,9 @@ private:
 // goes), so a large definition is never held whole as text. The file is
 // written beside the target and put in its place by Commit; a writer that is
 // not committed leaves no trace, and a failure (the file cannot be created, a
-// write is cut short, the file cannot be put in place) raises "Cannot create
-// file "%s". %s" and leaves an existing file as it was.
+// write is cut short, the file cannot be put in place, its flush to the disk
+// or its close fails) raises "Cannot create file "%s". %s" and leaves an
+// existing file as it was (see TVrelSaveFile).
 class TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
@@ -388,12 +389,12 @@ private:
     void flush();
     // Writes `bytes` to the file and empties it.
     void writeOut(QByteArray &bytes);
-    [[noreturn]] void fail(int cause) const;
+    [[noreturn]] void fail() const;
 
     QString FFileName;
     QByteArray FDTDName;
     TSaveMode FMode;
-    std::unique_ptr<QSaveFile> FFile;
+    std::unique_ptr<TVrelSaveFile> FFile;
     std::unique_ptr<TElementNames> FElements;
     std::unique_ptr<TZCompressor> FCompressor; // the compressed form only
     QByteArray FText;   // text not yet handed on

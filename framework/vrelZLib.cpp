@@ -37,6 +37,16 @@ void writeAll(QIODevice &out, const char *data, qint64 size)
         throw EZCompressionError::FromResult(Z_ERRNO);
 }
 
+// The next block of `in`; 0 at its end. A read error is not the end of the
+// input: it raises "file error" rather than let a shortened stream pass.
+qint64 readBlock(QIODevice &in, std::vector<char> &block)
+{
+    const qint64 n = in.read(block.data(), qint64(block.size()));
+    if (n < 0)
+        throw EZCompressionError::FromResult(Z_ERRNO);
+    return n;
+}
+
 // Ends a zlib stream on every path out of the routines below.
 template <int (*End)(z_streamp)>
 struct StreamGuard {
@@ -113,12 +123,34 @@ void CompressStream(QIODevice &in, QIODevice &out, TCompressionLevel level)
     TZCompressor compressor(level, [&](QByteArrayView block) { writeAll(out, block.data(), block.size()); });
     std::vector<char> block(kZBlockSize);
     for (;;) {
-        const qint64 n = in.read(block.data(), kZBlockSize);
-        if (n <= 0)
+        const qint64 n = readBlock(in, block);
+        if (n == 0)
             break;
         compressor.Write(QByteArrayView(block.data(), n));
     }
     compressor.Finish();
+}
+
+bool StartsZlibStream(QByteArrayView head)
+{
+    if (head.size() < 2)
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    StreamGuard<inflateEnd> guard{z};
+    std::vector<char> outBuf(kZBlockSize);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(head.data()));
+    z.avail_in = uInt(head.size());
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+        z.avail_out = uInt(kZBlockSize);
+        const int result = inflate(&z, Z_NO_FLUSH);
+        if (result == Z_STREAM_END || (result == Z_OK && z.avail_in == 0))
+            return true;
+        if (result != Z_OK)
+            return result == Z_BUF_ERROR && z.avail_in == 0;
+    }
 }
 
 void DecompressStream(QIODevice &in, QIODevice &out, qint64 maxOutput)
@@ -156,8 +188,8 @@ void DecompressStream(QIODevice &in, QIODevice &out, qint64 maxOutput)
     };
 
     for (;;) {
-        const qint64 n = in.read(inBuf.data(), kZBlockSize);
-        if (n <= 0)
+        const qint64 n = readBlock(in, inBuf);
+        if (n == 0)
             break;
         z.next_in = reinterpret_cast<Bytef *>(inBuf.data());
         z.avail_in = uInt(n);

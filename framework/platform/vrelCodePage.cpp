@@ -1,7 +1,6 @@
 #include "vrelCodePage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "vrelErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +9,31 @@
 
 namespace {
 
-// ICU knows the Windows code page as "windows-949"; "cp949" would be IBM-949.
-constexpr const char *kCodePageName = "windows-949";
+[[noreturn]] void codePageMissing(const char *name)
+{
+    throw EConvertError(QStringLiteral("The code page %1 is not available on this system")
+                            .arg(QLatin1StringView(name)));
+}
+
+} // namespace
+
+QStringDecoder CodePageDecoder(const char *name)
+{
+    QStringDecoder decoder(name);
+    if (!decoder.isValid())
+        codePageMissing(name);
+    return decoder;
+}
+
+QStringEncoder CodePageEncoder(const char *name)
+{
+    QStringEncoder encoder(name);
+    if (!encoder.isValid())
+        codePageMissing(name);
+    return encoder;
+}
+
+namespace {
 
 // Both directions use tables of the code page, taken from ICU once: menu files
 // are mostly ASCII with short Korean texts, and converting every value through
@@ -38,8 +60,7 @@ const Tables &tables()
     static std::once_flag once;
     std::call_once(once, [] {
         auto t = std::make_unique<Tables>();
-        QStringDecoder decoder(kCodePageName);
-        Q_ASSERT(decoder.isValid());
+        QStringDecoder decoder = CodePageDecoder();
         auto decodeOne = [&decoder](QByteArrayView bytes) -> char16_t {
             decoder.resetState();
             const QString s = decoder.decode(bytes);
@@ -67,8 +88,7 @@ const Tables &tables()
         }
         // Characters that only encode (ICU's one-way mappings); what ICU
         // cannot encode, or drops, stays 0 and is written as "?".
-        QStringEncoder encoder(kCodePageName);
-        Q_ASSERT(encoder.isValid());
+        QStringEncoder encoder = CodePageEncoder();
         for (int c = 0x80; c <= 0xFFFF; ++c) {
             if (t->Encode[c] != 0 || isSurrogate(char16_t(c)))
                 continue;

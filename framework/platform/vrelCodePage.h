@@ -4,6 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+// ICU's name of the Windows code page; "cp949" would be IBM-949.
+inline constexpr const char *kCodePageName = "windows-949";
+
+// ICU's converters for the code page `name`. A system without them would read
+// every file as empty text, so their absence raises EConvertError ("The code
+// page %s is not available on this system").
+QStringDecoder CodePageDecoder(const char *name = kCodePageName);
+QStringEncoder CodePageEncoder(const char *name = kCodePageName);
 
 // Unicode to code page 949; a character the code page cannot hold becomes "?",
 // one for each character (a pair of surrogates is one character), the

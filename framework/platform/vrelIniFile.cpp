@@ -2,9 +2,10 @@
 
 #include "vrelCodePage.h"
 #include "vrelMiniXML.h"
+#include "vrelSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -27,9 +28,16 @@ QStringView sectionName(QStringView line)
 TVrelIniFile::TVrelIniFile(const QString &fileName) : FFileName(fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(fileName).isFile())
+            FReadError = file.errorString();
         return;
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FReadError = file.errorString();
+        return;
+    }
     FUtf8 = bytes.startsWith("\xEF\xBB\xBF");
     // Split before decoding: neither encoding has CR or LF inside a character.
     const QByteArrayView text = QByteArrayView(bytes).sliced(FUtf8 ? 3 : 0);
@@ -161,6 +169,10 @@ void TVrelIniFile::WriteInteger(const QString &section, const QString &key, qint
 
 void TVrelIniFile::UpdateFile() const
 {
+    if (!FReadError.isEmpty())
+        throw EIniFileException(QStringLiteral("Unable to write to %1: it could not be read (%2), and writing "
+                                               "would lose what it holds")
+                                    .arg(FFileName, FReadError));
     QByteArray bytes = FUtf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (qsizetype i = 0; i < FLines.size(); ++i) {
         if (!FRead[i].isNull())
@@ -169,10 +181,7 @@ void TVrelIniFile::UpdateFile() const
             bytes += FUtf8 ? FLines[i].toUtf8() : toCodePage(FLines[i]);
         bytes += "\r\n";
     }
-    // Unbuffered, so that a write cut short (disk full) shows in the count
-    // instead of being committed as a truncated file.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
+    TVrelSaveFile file(FFileName);
+    if (!file.Open() || !file.Write(bytes) || !file.Commit())
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }

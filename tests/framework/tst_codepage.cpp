@@ -1,10 +1,20 @@
 #include "vrelCodePage.h"
+#include "vrelErrors.h"
 
 #include <QtTest>
 
 class TestCodePage : public QObject {
     Q_OBJECT
 private slots:
+    // Without the system's converters every file would read as empty text:
+    // that is an error in every build, not a check left to debug builds.
+    void missingConverterIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, CodePageDecoder("no-such-code-page"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, CodePageEncoder("no-such-code-page"));
+        QCOMPARE(QByteArray(CodePageEncoder().encode(u"똠")), QByteArray("\x8C\x63"));
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("text");

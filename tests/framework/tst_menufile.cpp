@@ -27,11 +27,10 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 QByteArray zlibInflate(const QByteArray &stream)
@@ -410,7 +409,7 @@ private slots:
     void plainFileForms()
     {
         QFETCH(QByteArray, bytes);
-        writeFile(path(u"form.dat"_qs), bytes);
+        QVERIFY(writeFile(path(u"form.dat"_qs), bytes));
         TMenuCollection c;
         c.SetSaveMode(smText);
         QVERIFY(c.LoadFromFile(path(u"form.dat"_qs)));
@@ -454,7 +453,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        writeFile(path(u"broken.z"_qs), bytes);
+        QVERIFY(writeFile(path(u"broken.z"_qs), bytes));
         TMenuCollection c;
         c.Add()->SetCaption(u"kept"_qs);
         QCOMPARE(errorOf<EZCompressionError>([&] { c.LoadFromFile(path(u"broken.z"_qs)); }), message);
@@ -462,12 +461,38 @@ private slots:
         QCOMPARE(c.Items(0)->Caption(), u"kept"_qs);
     }
 
+    // One rule tells the two forms apart by their content: compressed only
+    // when the file starts with a zlib stream that really inflates.
+    void formIsToldByContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("compressed");
+        TMenuCollection c;
+        buildWorkedExample(c);
+        c.SaveToFile(path(u"form.z"_qs));
+        const QByteArray stream = readFile(path(u"form.z"_qs));
+        QTest::newRow("plain") << FSample << false;
+        QTest::newRow("compressed") << stream << true;
+        QTest::newRow("compressed, cut short") << stream.left(stream.size() / 2) << true;
+        QTest::newRow("plain, first line starts like a zlib header") << "x^" + FSample.mid(2) << false;
+        QTest::newRow("plain with a byte-order mark") << "\xEF\xBB\xBF" + FSample << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("neither form") << QByteArray("PK\x03\x04 no menu at all") << true;
+    }
+    void formIsToldByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, compressed);
+        QVERIFY(writeFile(path(u"form.dat"_qs), bytes));
+        QCOMPARE(MenuFileForm(path(u"form.dat"_qs)) == TMenuFileForm::Compressed, compressed);
+    }
+
     void bytesAfterTheCompressedStreamAreIgnored()
     {
         TMenuCollection c;
         buildWorkedExample(c);
         c.SaveToFile(path(u"trailing.z"_qs));
-        writeFile(path(u"trailing.z"_qs), readFile(path(u"trailing.z"_qs)) + "trailing bytes\r\n");
+        QVERIFY(writeFile(path(u"trailing.z"_qs), readFile(path(u"trailing.z"_qs)) + "trailing bytes\r\n"));
         TMenuCollection back;
         QVERIFY(back.LoadFromFile(path(u"trailing.z"_qs)));
         QCOMPARE(back.XML(), c.XML());
@@ -476,7 +501,7 @@ private slots:
     void savingReplacesTheWholeFile()
     {
         const QString target = path(u"replace.dat"_qs);
-        writeFile(target, QByteArray(10000, 'x'));
+        QVERIFY(writeFile(target, QByteArray(10000, 'x')));
         const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(target, permissions));
         TMenuCollection c;
@@ -509,7 +534,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         buildWorkedExample(c);
         c.SetSaveMode(smText);
@@ -544,7 +569,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         fillBlocks(c, 3);
         c.SetSaveMode(smText);
@@ -567,7 +592,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         fillBlocks(c, 2);
         {
@@ -585,7 +610,7 @@ private slots:
             QSKIP("the super-user may write into read-only directories");
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         TMenuCollection c;
         c.SetSaveMode(smText);
@@ -600,7 +625,7 @@ private slots:
         if (geteuid() == 0)
             QSKIP("the super-user may read every file");
         const QString target = path(u"unreadable.dat"_qs);
-        writeFile(target, FSample);
+        QVERIFY(writeFile(target, FSample));
         QFile::setPermissions(target, QFile::WriteOwner);
         TMenuCollection c;
         c.SetSaveMode(smText);

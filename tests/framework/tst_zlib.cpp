@@ -77,6 +77,29 @@ QByteArray bigEndian32(quint32 v)
     return QByteArray(bytes, 4);
 }
 
+// A device that hands out its bytes and then fails instead of ending, as a
+// file on a failing disk does.
+class TFailingInput : public QIODevice {
+public:
+    explicit TFailingInput(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (FBytes.isEmpty())
+            return -1;
+        const qint64 n = qMin(maxSize, qint64(FBytes.size()));
+        memcpy(data, FBytes.constData(), size_t(n));
+        FBytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+};
+
 } // namespace
 
 class TestZLib : public QObject {
@@ -302,6 +325,36 @@ private slots:
         DecompressStream(in, out);
         QCOMPARE(result, data);
         QCOMPARE(in.pos(), stream.size());
+    }
+
+    // A read error part-way through the input is an error in either
+    // direction: compressing must not write a valid stream of only the part
+    // that was read.
+    void inputThatFailsIsAFileError_data()
+    {
+        QTest::addColumn<bool>("compressing");
+        QTest::addColumn<QByteArray>("readable");
+        QTest::newRow("compress") << true << menuLikeText(3 * kZBlockSize / 2);
+        QTest::newRow("compress, nothing readable") << true << QByteArray();
+        QTest::newRow("decompress") << false << compress(randomBytes(4 * kZBlockSize)).left(kZBlockSize + 10);
+    }
+    void inputThatFailsIsAFileError()
+    {
+        QFETCH(bool, compressing);
+        QFETCH(QByteArray, readable);
+        TFailingInput in(readable);
+        QByteArray result;
+        QBuffer out(&result);
+        out.open(QIODevice::WriteOnly);
+        try {
+            if (compressing)
+                CompressStream(in, out, TCompressionLevel::clDefault);
+            else
+                DecompressStream(in, out);
+            QFAIL("no error raised");
+        } catch (const EZCompressionError &e) {
+            QCOMPARE(e.Message(), u"file error"_qs);
+        }
     }
 
     void outputThatCannotBeWrittenIsAFileError()
