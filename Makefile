@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
 #   make host   installs what is missing, builds, starts VrelHost on its demo menu
 # Further targets: make setup | build | check (tests without the sanitizer build) | bench
+#   | fuzz (each libFuzzer target of tests/fuzz for FUZZ_SECONDS, built with clang)
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
             libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth
@@ -12,7 +13,7 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 SAMPLE   := examples/sample.dat
 
-.PHONY: setup build run host test check asan-test bench
+.PHONY: setup build run host test check asan-test bench fuzz
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -49,3 +50,28 @@ test: check asan-test
 bench: build
 	$(BUILD)/bin/vrel_bench
 	$(BUILD)/bin/vrel_editor_bench
+
+# Fuzzing: clang's libFuzzer with ASan/UBSan, in its own build directory. Each
+# target starts from its seed corpus in tests/fuzz/corpus and keeps what it
+# finds in $(FUZZ)/corpus; a crash leaves its input in $(FUZZ)/findings.
+FUZZ          ?= build-fuzz
+FUZZ_SECONDS  ?= 120
+FUZZ_TARGETS  := plainreader compressedreader treedecoder settings moduletable menubuild
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+fuzz: setup
+	@missing=$$(for p in $(FUZZ_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVREL_FUZZ=ON -DVREL_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p $(FUZZ)/findings
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $(FUZZ)/bin/fuzz_$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=3072 -max_len=65536 \
+	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
+	done

@@ -1,8 +1,9 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
 // 100,000 entries): opening (load and tree), expand all, Find next without a
-// match, the bulk group assignment, Save, the preview's rebuild and a column
-// of the permission table toggled on 10,000 selected rows. The yardstick for opening is
-// loading the same file plus adding as many plain items to a tree widget.
+// match, the bulk group assignment, Save, the preview's rebuild, a column of
+// the permission table toggled on 10,000 selected rows and closing. The
+// yardstick for opening is loading the same file plus adding as many plain
+// items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
 // yardstick as ratios.
 #include "CacheFill.h"
@@ -172,7 +173,7 @@ void PreviewRebuild(benchmark::State &state)
 {
     auto main = openWindow(state.range(0));
     main->show();
-    main->actPreView->trigger();
+    main->actGroupView->trigger();
     main->Preview->Refresh();
     for (auto _ : state) {
         untimed(state, [&] {
@@ -205,6 +206,21 @@ void PermissionColumnToggle(benchmark::State &state)
     }
 }
 
+// Closing the editor with a definition open: its window goes, then the
+// framework empties the menu manager.
+void Close(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TfrmMain> main;
+        untimed(state, [&] {
+            main = openWindow(state.range(0));
+            FillCachesWithOtherData();
+        });
+        main.reset();
+        MenuManager->Clear();
+    }
+}
+
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Times; // CPU seconds per iteration, by run name
@@ -233,6 +249,7 @@ EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild);
 EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
+EDITOR_BENCH(Close)->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -253,7 +270,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild", "PermissionColumnToggle"})
+                             "PreviewRebuild", "PermissionColumnToggle", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.3):\n");
@@ -264,6 +281,10 @@ int main(int argc, char **argv)
     for (int entries : {10000, 100000})
         if (time("Open", entries) > 0)
             std::printf("  %6d entries    %6.2f\n", entries, time("PreviewRebuild", entries) / time("Open", entries));
+    std::printf("Closing against opening (goal: below 1.0):\n");
+    for (int entries : {10000, 100000})
+        if (time("Close", entries) > 0 && time("Open", entries) > 0)
+            std::printf("  %6d entries    %6.2f\n", entries, time("Close", entries) / time("Open", entries));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,17 +1,28 @@
-// Reading and writing menu files of BenchEntries() entries, against pugixml's
-// DOM parse of the same plain bytes as the yardstick.
+// Reading, writing and freeing menu definitions, against two yardsticks
+// timed in the same run: pugixml's DOM parse of the same plain bytes, and the
+// floor of each operation (what the machine needs at least for it: reading
+// the file, decoding it, encoding and writing the same bytes, zlib alone).
+// Tear-down is timed at 10,000 and 100,000 entries, load and save also at
+// 1,000,000 when the disk has room.
 #include "BenchSupport.h"
+#include "CacheFill.h"
+#include "HostWindow.h"
 #include "MenuGenerator.h"
 
+#include "vrelCodePage.h"
 #include "vrelMenu.h"
 #include "vrelZLib.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <spawn.h>
@@ -21,45 +32,92 @@ extern char **environ;
 
 namespace {
 
-// The generated definition in memory and in both file forms.
+const qsizetype kTearDownSizes[] = {10000, 100000};
+constexpr qsizetype kScaleEntries = 1000000;
+// Blocks the floors read and write in, as the collection reader and writer do.
+constexpr qint64 kReadBlock = 1 << 20;
+constexpr qsizetype kWriteBlock = TXMLCollectionWriter::kBlockSize;
+
+QTemporaryDir &benchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A generated definition of one size, in memory and in both file forms.
 struct TMenuFiles {
-    QTemporaryDir Dir;
     TMenuCollection Items;
     QString PlainPath, CompressedPath, SavePath;
-    QByteArray PlainBytes, CompressedBytes;
+    qint64 PlainSize = 0, CompressedSize = 0;
 
-    TMenuFiles()
+    explicit TMenuFiles(qsizetype entries)
     {
-        GenerateMenu(Items, {BenchEntries()});
-        PlainPath = Dir.filePath(QStringLiteral("menu.dat"));
-        CompressedPath = Dir.filePath(QStringLiteral("menu-compressed.dat"));
-        SavePath = Dir.filePath(QStringLiteral("saved.dat"));
+        GenerateMenu(Items, {entries});
+        const QString stem = benchDir().filePath(QString::number(entries));
+        PlainPath = stem + QStringLiteral("-menu.dat");
+        CompressedPath = stem + QStringLiteral("-menu-compressed.dat");
+        SavePath = stem + QStringLiteral("-saved.dat");
         Items.SetSaveMode(smText);
         Items.SaveToFile(PlainPath);
         Items.SetSaveMode(smBinary);
         Items.SaveToFile(CompressedPath);
         Items.SetSaveMode(smText);
-        PlainBytes = read(PlainPath);
-        CompressedBytes = read(CompressedPath);
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+        PlainSize = QFileInfo(PlainPath).size();
+        CompressedSize = QFileInfo(CompressedPath).size();
     }
 };
 
-const TMenuFiles &files()
+TMenuFiles &files(qsizetype entries = BenchEntries())
 {
-    static const TMenuFiles instance;
-    return instance;
+    static std::map<qsizetype, std::unique_ptr<TMenuFiles>> made;
+    std::unique_ptr<TMenuFiles> &f = made[entries];
+    if (!f)
+        f = std::make_unique<TMenuFiles>(entries);
+    return *f;
+}
+
+// The main size's file bytes, and its text decoded (for the encoding floor).
+const QByteArray &plainBytes()
+{
+    static const QByteArray bytes = readAll(files().PlainPath);
+    return bytes;
+}
+
+const QByteArray &compressedBytes()
+{
+    static const QByteArray bytes = readAll(files().CompressedPath);
+    return bytes;
+}
+
+const QString &plainText()
+{
+    static const QString text = fromCodePage(plainBytes());
+    return text;
+}
+
+// Whether the disk holding the generated files has room for the plain,
+// compressed and saved files of `entries` entries (estimated from the main
+// size), with a margin.
+bool roomFor(qsizetype entries, QString *why = nullptr)
+{
+    const double perEntry = double(files().PlainSize) / double(BenchEntries());
+    const qint64 needed = qint64(perEntry * double(entries) * 3);
+    const qint64 free = QStorageInfo(benchDir().path()).bytesAvailable();
+    if (why)
+        *why = QStringLiteral("%1 MiB free, %2 MiB needed").arg(free >> 20).arg(needed >> 20);
+    return free >= needed;
 }
 
 void PugixmlParse(benchmark::State &state)
 {
-    const QByteArray &bytes = files().PlainBytes;
+    const QByteArray &bytes = plainBytes();
     for (auto _ : state) {
         auto doc = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result result = doc->load_buffer(bytes.constData(), size_t(bytes.size()));
@@ -74,67 +132,129 @@ void PugixmlParse(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void load(benchmark::State &state, const QString &path, TSaveMode mode, qsizetype size)
-{
-    for (auto _ : state) {
-        auto items = std::make_unique<TMenuCollection>();
-        items->SetSaveMode(mode);
-        items->LoadFromFile(path);
-        if (items->Count() != BenchEntries()) {
-            state.SkipWithError("the definition did not read back whole");
-            break;
-        }
-        state.PauseTiming();
-        items.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-
-void PlainLoad(benchmark::State &state)
-{
-    load(state, files().PlainPath, smText, files().PlainBytes.size());
-}
-
-void CompressedLoad(benchmark::State &state)
-{
-    load(state, files().CompressedPath, smBinary, files().CompressedBytes.size());
-}
-
-// The load an application makes: the menu manager reads the plain file and
-// fills its lookup tables as each entry is read.
-void ManagerLoad(benchmark::State &state)
+// Floor of reading: the file in the reader's blocks.
+void ReadFile(benchmark::State &state)
 {
     const TMenuFiles &f = files();
-    if (!MenuManager->SetFileName(f.PlainPath)) {
-        state.SkipWithError("the menu manager did not read the file");
-        return;
-    }
+    QByteArray block(kReadBlock, Qt::Uninitialized);
     for (auto _ : state) {
-        state.PauseTiming();
-        MenuManager->Clear();
-        state.ResumeTiming();
-        if (!MenuManager->LoadFromFile() || MenuManager->Items().Count() != BenchEntries()) {
-            state.SkipWithError("the menu manager did not read the file whole");
+        QFile file(f.PlainPath);
+        file.open(QIODevice::ReadOnly);
+        while (file.read(block.data(), kReadBlock) > 0)
+            benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(state.iterations() * f.PlainSize);
+}
+
+// Floor of loading: reading the file in the reader's blocks and decoding
+// every byte from the code page to UTF-16 with the project's decoder (each
+// block up to its last line break; the rest goes with the next block).
+void ReadAndDecode(benchmark::State &state)
+{
+    const TMenuFiles &f = files();
+    QByteArray block(kReadBlock, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile file(f.PlainPath);
+        file.open(QIODevice::ReadOnly);
+        QByteArray rest;
+        qint64 n;
+        while ((n = file.read(block.data(), kReadBlock)) > 0) {
+            rest += QByteArrayView(block.constData(), n);
+            const qsizetype cut = rest.lastIndexOf('\n') + 1;
+            const QString text = fromCodePage(QByteArrayView(rest).first(cut));
+            benchmark::DoNotOptimize(text.constData());
+            rest.remove(0, cut);
+        }
+        benchmark::DoNotOptimize(fromCodePage(rest).constData());
+    }
+    state.SetBytesProcessed(state.iterations() * f.PlainSize);
+}
+
+// Writes blocks to a file as the collection writer does: beside the target,
+// unbuffered, put in place at the end.
+class TBlockFile {
+public:
+    explicit TBlockFile(const QString &path) : FFile(path) { FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    void Write(QByteArrayView bytes) { FFile.write(bytes.data(), bytes.size()); }
+    bool Commit() { return FFile.commit(); }
+
+private:
+    QSaveFile FFile;
+};
+
+// Floor of plain saving: encoding the text of the file from UTF-16 to the
+// code page and writing the bytes, block by block.
+void EncodeAndWrite(benchmark::State &state)
+{
+    const TMenuFiles &f = files();
+    const QString &text = plainText();
+    const qsizetype chars = kWriteBlock / 2;
+    QByteArray block;
+    block.reserve(kWriteBlock + 64 * 1024);
+    for (auto _ : state) {
+        TBlockFile out(f.SavePath);
+        for (qsizetype at = 0; at < text.size(); at += chars) {
+            appendCodePage(block, QStringView(text).sliced(at, std::min(chars, text.size() - at)));
+            out.Write(block);
+            block.truncate(0);
+        }
+        if (!out.Commit()) {
+            state.SkipWithError("the file could not be written");
             break;
         }
     }
-    MenuManager->Clear();
-    state.SetBytesProcessed(state.iterations() * f.PlainBytes.size());
+    state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
-void PlainSave(benchmark::State &state)
+// zlib's deflate of the plain text, through the library's stream routine.
+void Deflate(benchmark::State &state)
+{
+    const QByteArray &bytes = plainBytes();
+    for (auto _ : state) {
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        QByteArray packed;
+        QBuffer out(&packed);
+        out.open(QIODevice::WriteOnly);
+        CompressStream(in, out, TCompressionLevel::clDefault);
+        benchmark::DoNotOptimize(packed.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Floor of compressed saving: deflating the plain text and writing the
+// stream, block by block.
+void DeflateAndWrite(benchmark::State &state)
 {
     const TMenuFiles &f = files();
-    for (auto _ : state)
-        f.Items.SaveToFile(f.SavePath);
-    state.SetBytesProcessed(state.iterations() * f.PlainBytes.size());
+    const QByteArray &bytes = plainBytes();
+    for (auto _ : state) {
+        TBlockFile out(f.SavePath);
+        QByteArray packed;
+        TZCompressor compressor(TCompressionLevel::clDefault, [&](QByteArrayView piece) {
+            packed += piece;
+            if (packed.size() >= kWriteBlock) {
+                out.Write(packed);
+                packed.truncate(0);
+            }
+        });
+        for (qsizetype at = 0; at < bytes.size(); at += kWriteBlock)
+            compressor.Write(QByteArrayView(bytes).sliced(at, std::min(kWriteBlock, bytes.size() - at)));
+        compressor.Finish();
+        out.Write(packed);
+        if (!out.Commit()) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 // zlib's inflate of the compressed file, through the library's stream routine.
 void Inflate(benchmark::State &state)
 {
-    const QByteArray &bytes = files().CompressedBytes;
+    const QByteArray &bytes = compressedBytes();
     for (auto _ : state) {
         QBuffer in;
         in.setData(bytes);
@@ -148,12 +268,169 @@ void Inflate(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-BENCHMARK(PugixmlParse)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(PlainLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(ManagerLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(PlainSave)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(CompressedLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(Inflate)->Unit(benchmark::kMillisecond)->MinTime(3);
+// A collection read from a file, freed with the clock stopped.
+void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
+{
+    if (entries == kScaleEntries && !roomFor(entries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    const TMenuFiles &f = files(entries);
+    const QString &path = mode == smText ? f.PlainPath : f.CompressedPath;
+    for (auto _ : state) {
+        auto items = std::make_unique<TMenuCollection>();
+        items->SetSaveMode(mode);
+        items->LoadFromFile(path);
+        if (items->Count() != entries) {
+            state.SkipWithError("the definition did not read back whole");
+            break;
+        }
+        state.PauseTiming();
+        items.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (mode == smText ? f.PlainSize : f.CompressedSize));
+}
+
+// The load an application makes: the menu manager reads the plain file and
+// fills its lookup tables as each entry is read.
+void ManagerLoad(benchmark::State &state, qsizetype entries)
+{
+    if (entries == kScaleEntries && !roomFor(entries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    const TMenuFiles &f = files(entries);
+    MenuManager->Clear();
+    if (!MenuManager->SetFileName(f.PlainPath)) {
+        state.SkipWithError("the menu manager did not read the file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MenuManager->Clear();
+        state.ResumeTiming();
+        if (!MenuManager->LoadFromFile() || MenuManager->Items().Count() != entries) {
+            state.SkipWithError("the menu manager did not read the file whole");
+            break;
+        }
+    }
+    MenuManager->Clear();
+    state.SetBytesProcessed(state.iterations() * f.PlainSize);
+}
+
+void save(benchmark::State &state, qsizetype entries, TSaveMode mode)
+{
+    if (entries == kScaleEntries && !roomFor(entries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    TMenuFiles &f = files(entries);
+    f.Items.SetSaveMode(mode);
+    for (auto _ : state)
+        f.Items.SaveToFile(f.SavePath);
+    f.Items.SetSaveMode(smText);
+    state.SetBytesProcessed(state.iterations() * f.PlainSize);
+}
+
+// Tear-down, each run after an untimed load and cache fill.
+template <class Setup, class TearDown>
+void timeTearDown(benchmark::State &state, Setup setup, TearDown tearDown)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto made = setup();
+        FillCachesWithOtherData();
+        state.ResumeTiming();
+        tearDown(made);
+    }
+}
+
+// Emptying the menu manager's definition: entries and lookup tables.
+void ManagerClear(benchmark::State &state, qsizetype entries)
+{
+    const TMenuFiles &f = files(entries);
+    timeTearDown(
+        state,
+        [&] {
+            // A full path always differs from the file name kept, so it reads.
+            return MenuManager->SetFileName(f.PlainPath);
+        },
+        [](bool) { MenuManager->Clear(); });
+}
+
+// Freeing a collection read from a file.
+void FreeCollection(benchmark::State &state, qsizetype entries)
+{
+    const TMenuFiles &f = files(entries);
+    timeTearDown(
+        state,
+        [&] {
+            auto items = std::make_unique<TMenuCollection>();
+            items->SetSaveMode(smText);
+            items->LoadFromFile(f.PlainPath);
+            return items;
+        },
+        [](std::unique_ptr<TMenuCollection> &items) { items.reset(); });
+}
+
+// Closing VrelHost: its window with the menu bar built from the definition
+// goes, then the framework empties the menu manager.
+void HostClose(benchmark::State &state, qsizetype entries)
+{
+    const TMenuFiles &f = files(entries);
+    timeTearDown(
+        state,
+        [&] {
+            auto window = std::make_unique<THostWindow>();
+            window->OpenMenu(f.PlainPath, 65535, false);
+            return window;
+        },
+        [](std::unique_ptr<THostWindow> &window) {
+            window.reset();
+            MenuManager->Clear();
+        });
+}
+
+std::string sized(const char *what, qsizetype entries)
+{
+    return std::string(what) + '/' + std::to_string(entries);
+}
+
+const bool gRegistered = [] {
+    auto add = [](const std::string &name, auto fn) {
+        return benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond);
+    };
+    add("PugixmlParse", PugixmlParse)->MinTime(3);
+    add("ReadFile", ReadFile)->MinTime(3);
+    add("ReadAndDecode", ReadAndDecode)->MinTime(3);
+    add("PlainLoad", [](benchmark::State &s) { load(s, BenchEntries(), smText); })->MinTime(3);
+    add("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, BenchEntries()); })->MinTime(3);
+    add("EncodeAndWrite", EncodeAndWrite)->MinTime(3);
+    add("PlainSave", [](benchmark::State &s) { save(s, BenchEntries(), smText); })->MinTime(3);
+    add("Inflate", Inflate)->MinTime(3);
+    add("CompressedLoad", [](benchmark::State &s) { load(s, BenchEntries(), smBinary); })->MinTime(3);
+    add("Deflate", Deflate)->MinTime(3);
+    add("DeflateAndWrite", DeflateAndWrite)->MinTime(3);
+    add("CompressedSave", [](benchmark::State &s) { save(s, BenchEntries(), smBinary); })->MinTime(3);
+    for (qsizetype entries : kTearDownSizes) {
+        const int iterations = entries > 10000 ? 5 : 30;
+        add(sized("ManagerClear", entries), [entries](benchmark::State &s) { ManagerClear(s, entries); })
+            ->Iterations(iterations);
+        add(sized("FreeCollection", entries), [entries](benchmark::State &s) { FreeCollection(s, entries); })
+            ->Iterations(iterations);
+        add(sized("HostClose", entries), [entries](benchmark::State &s) { HostClose(s, entries); })
+            ->Iterations(entries > 10000 ? 3 : 10);
+    }
+    add(sized("PlainLoad", kScaleEntries), [](benchmark::State &s) { load(s, kScaleEntries, smText); })
+        ->Iterations(2);
+    add(sized("ManagerLoad", kScaleEntries), [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); })
+        ->Iterations(2);
+    add(sized("PlainSave", kScaleEntries), [](benchmark::State &s) { save(s, kScaleEntries, smText); })
+        ->Iterations(2);
+    return true;
+}();
+
 
 // Peak resident memory of `vrelmenu stat FILE`, in bytes; -1 when it did not
 // run to its end. /usr/bin/time runs it: a process started straight from this
@@ -188,36 +465,81 @@ qint64 statPeakRss(const QString &file)
 
 void ReportMenuFileSummary(const TBenchTimes &times)
 {
-    const TMenuFiles &f = files();
     const double mib = 1024.0 * 1024.0;
+    auto time = [&](const std::string &name) { return times.count(name) ? times.at(name) : -1.0; };
     std::printf("\nMenu files of %lld entries: plain %.1f MiB, compressed %.1f MiB\n",
-                static_cast<long long>(BenchEntries()), double(f.PlainBytes.size()) / mib,
-                double(f.CompressedBytes.size()) / mib);
-    const auto yardstick = times.find("PugixmlParse");
-    if (yardstick != times.end()) {
-        const double base = yardstick->second;
-        auto ratio = [&](const char *name) { return times.count(name) ? times.at(name) / base : -1.0; };
-        std::printf("CPU time as a ratio to pugixml's DOM parse of the plain bytes (%.1f ms):\n", base * 1000);
+                static_cast<long long>(BenchEntries()), double(files().PlainSize) / mib,
+                double(files().CompressedSize) / mib);
+    const double pugixml = time("PugixmlParse");
+    if (pugixml > 0) {
+        std::printf("CPU time as a ratio to pugixml's DOM parse of the plain bytes (%.1f ms) and to the\n"
+                    "operation's floor timed in the same run:\n",
+                    pugixml * 1000);
         const struct {
-            const char *name, *label, *goal;
+            const char *name, *label, *floor, *goal;
         } rows[] = {
-            {"PlainLoad", "plain load", "goal <= 1.0x, must stay < 2x"},
-            {"ManagerLoad", "manager load", "plain load with the lookup tables; goal <= 1.0x"},
-            {"PlainSave", "plain save", "goal <= 1.0x"},
-            {"CompressedLoad", "compressed load", "goal <= plain load + inflate"},
-            {"Inflate", "inflate alone", ""},
+            {"PlainLoad", "plain load", "ReadAndDecode", "goal <= 0.7x pugixml"},
+            {"ManagerLoad", "manager load", "ReadAndDecode", "goal <= 1.0x pugixml, <= 2.0x floor"},
+            {"PlainSave", "plain save", "EncodeAndWrite", "goal <= 3.0x floor"},
+            {"CompressedLoad", "compressed load", "", "goal <= plain load + inflate"},
+            {"CompressedSave", "compressed save", "DeflateAndWrite", "goal <= 1.3x floor"},
+            {"ReadFile", "floor: read", "", ""},
+            {"ReadAndDecode", "floor: read+decode", "", ""},
+            {"EncodeAndWrite", "floor: encode+write", "", ""},
+            {"Inflate", "floor: inflate", "", ""},
+            {"Deflate", "floor: deflate", "", ""},
+            {"DeflateAndWrite", "floor: deflate+write", "", ""},
         };
-        for (const auto &row : rows)
-            if (ratio(row.name) >= 0)
-                std::printf("  %-16s %5.2fx  %s\n", row.label, ratio(row.name), row.goal);
-        if (ratio("PlainLoad") >= 0 && ratio("Inflate") >= 0)
-            std::printf("  %-16s %5.2fx\n", "plain + inflate", ratio("PlainLoad") + ratio("Inflate"));
+        std::printf("  %-22s %9s %9s  %-16s\n", "", "pugixml", "floor", "");
+        for (const auto &row : rows) {
+            const double t = time(row.name);
+            if (t < 0)
+                continue;
+            const double floor = *row.floor ? time(row.floor) : -1.0;
+            char floorText[16] = "";
+            if (floor > 0)
+                std::snprintf(floorText, sizeof floorText, "%8.2fx", t / floor);
+            std::printf("  %-22s %8.2fx %9s  %s%s%s\n", row.label, t / pugixml, floorText,
+                        floor > 0 ? row.floor : "", floor > 0 ? "; " : "", row.goal);
+        }
+        if (time("CompressedLoad") > 0 && time("PlainLoad") > 0 && time("Inflate") > 0)
+            std::printf("  compressed load against plain load + inflate: %.2fx (goal <= 1.0x)\n",
+                        time("CompressedLoad") / (time("PlainLoad") + time("Inflate")));
     }
-    const qint64 rss = statPeakRss(f.PlainPath);
-    if (rss < 0)
-        std::printf("Memory: vrelmenu stat did not run to its end\n");
-    else
-        std::printf("Memory: peak RSS of vrelmenu stat on the plain file %.1f MiB = %.2fx the file size "
-                    "(goal <= 1.5x)\n",
-                    double(rss) / mib, double(rss) / double(f.PlainBytes.size()));
+
+    std::printf("Tear-down as a ratio to the manager load of %lld entries, and its growth from\n"
+                "10,000 to 100,000 entries (goal: below 1.0x, growth <= 11x):\n",
+                static_cast<long long>(BenchEntries()));
+    for (const char *what : {"ManagerClear", "FreeCollection", "HostClose"}) {
+        const double small = time(sized(what, 10000)), large = time(sized(what, 100000));
+        if (small > 0 && large > 0 && time("ManagerLoad") > 0)
+            std::printf("  %-16s %6.3fx of the load  growth %5.2fx  (%.1f ms)\n", what,
+                        large / time("ManagerLoad"), large / small, large * 1000);
+    }
+
+    QString why;
+    if (!roomFor(kScaleEntries, &why)) {
+        std::printf("1,000,000 entries: skipped, too little room on the disk (%s)\n", qPrintable(why));
+    } else {
+        std::printf("Growth from %lld to 1,000,000 entries (linear: %.0f, goal <= %.0f):\n",
+                    static_cast<long long>(BenchEntries()), double(kScaleEntries) / double(BenchEntries()),
+                    1.1 * double(kScaleEntries) / double(BenchEntries()));
+        for (const char *what : {"PlainLoad", "ManagerLoad", "PlainSave"}) {
+            const double small = time(what), large = time(sized(what, kScaleEntries));
+            if (small > 0 && large > 0)
+                std::printf("  %-16s %6.2fx  (%.0f ms)\n", what, large / small, large * 1000);
+        }
+    }
+
+    std::printf("Memory: peak RSS of vrelmenu stat on the plain file, as a ratio to its size\n");
+    for (const auto &[entries, goal] : {std::pair{qsizetype(10000), 2.5}, std::pair{qsizetype(100000), 1.2}}) {
+        const TMenuFiles &f = files(entries);
+        const qint64 rss = statPeakRss(f.PlainPath);
+        if (rss < 0)
+            std::printf("  %7lld entries: vrelmenu stat did not run to its end\n", static_cast<long long>(entries));
+        else
+            std::printf("  %7lld entries: %6.1f MiB = %.2fx the file (goal <= %.1fx)\n",
+                        static_cast<long long>(entries), double(rss) / mib, double(rss) / double(f.PlainSize),
+                        goal);
+    }
 }

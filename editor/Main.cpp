@@ -47,42 +47,6 @@ const QString kTitle = QStringLiteral("Brenvik 1.12");
 const QString kCompressedMenuFile =
     QStringLiteral("압축된 메뉴 파일입니다. 열기로는 읽을 수 없으니 \"메뉴 병합\"으로 불러오십시오.");
 
-// A zlib stream starts with a header whose first byte names deflate and whose
-// first two bytes, read as a big-endian number, are a multiple of 31.
-bool startsAsZlibStream(const QByteArray &head)
-{
-    if (head.size() < 2)
-        return false;
-    const auto b0 = quint8(head[0]);
-    const auto b1 = quint8(head[1]);
-    return (b0 & 0x0F) == 8 && (b0 >> 4) <= 7 && ((b0 << 8) | b1) % 31 == 0;
-}
-
-// A plain menu file is text that starts with its header line, "<" after an
-// optional byte-order mark and blanks.
-bool startsAsPlainText(QByteArray head)
-{
-    for (const char *bom : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
-        if (head.startsWith(bom)) {
-            head.remove(0, qstrlen(bom));
-            break;
-        }
-    }
-    return head.trimmed().startsWith('<');
-}
-
-QByteArray fileHead(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
-}
-
-bool startsAsPlainMenu(const QString &fileName)
-{
-    const QByteArray head = fileHead(fileName);
-    return !startsAsZlibStream(head) && startsAsPlainText(head);
-}
-
 // A message about a file: the file's name, then what is wrong with it.
 QString aboutFile(const QString &fileName, const QString &text)
 {
@@ -102,12 +66,6 @@ QString readErrorText(const QString &fileName, const TMenuCollection &read, cons
                                            .arg(CountPastEndText(*read.Items(shape.AskingEntry)), error.Message()));
     }
     return aboutFile(fileName, error.Message());
-}
-
-bool startsAsCompressedMenu(const QString &fileName)
-{
-    const QByteArray head = fileHead(fileName);
-    return startsAsZlibStream(head) && !startsAsPlainText(head);
 }
 
 } // namespace
@@ -150,6 +108,7 @@ TfrmMain::~TfrmMain()
     // The steps go while the window is whole: the stack tells the window of
     // its last changes as it empties.
     delete UndoStack;
+    ClearTreeNodes(*TreeList); // the view's own clearing recurses as deep as the tree
 }
 
 // ---------------------------------------------------------------------------
@@ -582,7 +541,7 @@ void TfrmMain::closeDocument()
 {
     // The steps and the tree refer to the manager's entries: they go first.
     UndoStack->clear();
-    TreeList->clear();
+    ClearTreeNodes(*TreeList);
     MenuManager->Clear();
     CurrentFile.clear();
     DataChanged = false;
@@ -622,17 +581,17 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
         Prompter().ShowMessage(aboutFile(path, TVrelMenuManager::kNoMenuFile));
         return false;
     }
-    // The document is read in the plain form; a compressed file would read as
-    // garbage entries, so it is refused and left to Merge, which reads both.
-    if (startsAsCompressedMenu(path)) {
-        Prompter().ShowError(aboutFile(path, kCompressedMenuFile));
-        return false;
-    }
     // Read the whole file and its tree first: a file that cannot be read
     // whole leaves the open document as it is. What was read becomes the
     // document as it stands; the file is not read again.
     TMenuCollection read;
     try {
+        // The document is read in the plain form; a compressed file would read
+        // as garbage entries, so it is refused and left to Merge, which reads both.
+        if (MenuFileForm(path) == TMenuFileForm::Compressed) {
+            Prompter().ShowError(aboutFile(path, kCompressedMenuFile));
+            return false;
+        }
         read.SetSaveMode(smText);
         if (!read.LoadFromFile(path)) { // gone since it was looked for
             Prompter().ShowMessage(aboutFile(path, TVrelMenuManager::kNoMenuFile));
@@ -644,7 +603,7 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
         return false;
     }
     UndoStack->clear();
-    TreeList->clear();
+    ClearTreeNodes(*TreeList);
     MenuManager->TakeLoaded(path, read);
     CurrentFile = path;
     DataChanged = false;
@@ -743,10 +702,10 @@ void TfrmMain::ExecuteMerge()
 void TfrmMain::MergeMenuFile(const QString &FileName)
 {
     TMenuCollection merged;
-    // Told apart by their content: what this editor saves is plain text, the
-    // other form a zlib stream; anything else is read as a stream and fails
-    // with the stream's error.
-    merged.SetSaveMode(startsAsPlainMenu(FileName) ? smText : smBinary);
+    // Told apart by their content, by the library's one rule (a missing file
+    // is left to the reader, which reports it).
+    const bool compressed = QFileInfo::exists(FileName) && MenuFileForm(FileName) == TMenuFileForm::Compressed;
+    merged.SetSaveMode(compressed ? smBinary : smText);
     try {
         if (!merged.LoadFromFile(FileName)) {
             Prompter().ShowMessage(aboutFile(FileName, TVrelMenuManager::kNoMenuFile));

@@ -4,6 +4,7 @@
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelModule.h"
+#include "vrelPrompt.h"
 #include "vrelStatusBar.h"
 #include "vrelWindowManager.h"
 
@@ -115,9 +116,12 @@ TVrelForm::~TVrelForm()
     formList().removeOne(this);
     endModal();
     if (FSavePosition) {
-        // A position file that cannot be written must not stop the rest.
+        // A position file that cannot be written is reported, but must not
+        // stop the rest of the destruction nor leave the destructor.
         try {
             SaveScreenPosition();
+        } catch (const EVrelError &e) {
+            Prompter().ShowError(e.Message());
         } catch (...) {
         }
     }
@@ -192,17 +196,15 @@ bool TVrelForm::event(QEvent *event)
 {
     if (event->type() == TVrelMessage::MessageType()) {
         auto *message = static_cast<TVrelMessage *>(event);
-        switch (message->Code()) {
-        case TVrelMessage::cmDisplayMessage:
-            DisplayMessage(message->Text());
-            break;
-        case TVrelMessage::cmLink:
-            if (message->Link())
-                ReceiveLink(*message->Link());
-            break;
-        default:
-            // 3025: no text is bound to any error code, so nothing is shown.
-            break;
+        // What a screen does with a message (its link handler above all) may
+        // fail; the error ends that handling and is shown, it never crosses
+        // the toolkit's event delivery.
+        try {
+            handleMessage(*message);
+        } catch (const EVrelError &e) {
+            Prompter().ShowError(e.Message());
+        } catch (const std::exception &e) {
+            Prompter().ShowError(QString::fromLocal8Bit(e.what()));
         }
         return true;
     }
@@ -217,6 +219,22 @@ bool TVrelForm::event(QEvent *event)
         attachSysMenuItem();
     }
     return QWidget::event(event);
+}
+
+void TVrelForm::handleMessage(TVrelMessage &message)
+{
+    switch (message.Code()) {
+    case TVrelMessage::cmDisplayMessage:
+        DisplayMessage(message.Text());
+        break;
+    case TVrelMessage::cmLink:
+        if (message.Link())
+            ReceiveLink(*message.Link());
+        break;
+    default:
+        // 3025: no text is bound to any error code, so nothing is shown.
+        break;
+    }
 }
 
 void TVrelForm::showEvent(QShowEvent *event)

@@ -306,6 +306,8 @@ private:
     QObject *findOwned(const QString &name) const;
     void attachSysMenuItem();
     void endModal();
+    // Acts on a screen message: shows its text or hands its link to ReceiveLink.
+    void handleMessage(TVrelMessage &message);
 
     // Every field starts zeroed, as a new component does; InitializeNewForm
     // then sets the defaults that differ.

@@ -26,6 +26,8 @@ PHashData THashSubList::Search(QStringView AKey) const
     return search(KeyHash(AKey), AKey);
 }
 
+std::atomic<qint64> THashSubList::KeysPassedOver{0};
+
 bool THashSubList::add(quint32 hash, const QString &AKey, const QString &AValue, void *AData)
 {
     if (search(hash, AKey))
@@ -35,27 +37,72 @@ bool THashSubList::add(quint32 hash, const QString &AKey, const QString &AValue,
     } catch (...) {
         return false;
     }
+    if (FIndex) {
+        try {
+            const THashData &added = *FList.back().Data;
+            FIndex->emplace(QStringView(added.Key), FList.back().Data.get());
+        } catch (...) {
+            FIndex.reset();
+        }
+    } else if (Count() > kIndexFrom) {
+        indexRecords();
+    }
     return true;
+}
+
+void THashSubList::indexRecords()
+{
+    try {
+        auto index = std::make_unique<TIndex>();
+        index->reserve(FList.size() * 2);
+        for (const TRecord &record : FList)
+            index->emplace(QStringView(record.Data->Key), record.Data.get());
+        FIndex = std::move(index);
+    } catch (...) {
+        FIndex.reset();
+    }
 }
 
 PHashData THashSubList::search(quint32 hash, QStringView AKey) const
 {
-    for (const TRecord &record : FList)
-        if (record.Hash == hash && record.Data->Key == AKey)
-            return record.Data.get();
-    return nullptr;
+    if (FIndex) {
+        const auto it = FIndex->find(AKey);
+        return it == FIndex->end() ? nullptr : it->second;
+    }
+    qint64 passedOver = 0;
+    PHashData found = nullptr;
+    for (const TRecord &record : FList) {
+        if (record.Hash != hash)
+            continue;
+        if (record.Data->Key == AKey) {
+            found = record.Data.get();
+            break;
+        }
+        ++passedOver;
+    }
+    if (passedOver)
+        KeysPassedOver.fetch_add(passedOver, std::memory_order_relaxed);
+    return found;
 }
 
 bool THashSubList::Delete(PHashData p)
 {
     for (auto it = FList.begin(); it != FList.end(); ++it) {
         if (it->Data.get() == p) {
+            if (FIndex)
+                FIndex->erase(QStringView(p->Key));
             p->Data = nullptr;
             FList.erase(it);
             return true;
         }
     }
     return false;
+}
+
+void THashSubList::Clear()
+{
+    FIndex.reset();
+    FList.clear();
 }
 
 // ---------------------------------------------------------------------------

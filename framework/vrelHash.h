@@ -4,9 +4,12 @@
 // The same unit holds the small routines on 16-bit permission masks.
 #pragma once
 
+#include <QHashFunctions>
 #include <QRecursiveMutex>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One entry of a table: the key, a second text stored with it, and the object
@@ -21,7 +24,10 @@ using PHashData = THashData *;
 // One bucket: its records in insertion order, searched from the front. Each
 // record sits beside the full hash of its key (KeyHash), which a search
 // compares first: most records of a bucket are passed over without reading
-// them.
+// them. KeyHash is easy to collide on purpose, so a bucket that grows past
+// kIndexFrom records also keeps an index of its records by their whole key
+// (under Qt's seeded string hash) and searches through that instead: a file
+// with many keys of one hash costs no more to look up in than any other.
 class THashSubList {
 public:
     THashSubList() = default;
@@ -34,8 +40,14 @@ public:
     // Removes and frees `p` (never what its Data refers to); false when `p`
     // is not in this bucket.
     bool Delete(PHashData p);
-    void Clear() { FList.clear(); }
+    void Clear();
     qsizetype Count() const { return qsizetype(FList.size()); }
+
+    static constexpr qsizetype kIndexFrom = 128;
+    // Records whose key a search read and found different (their hash being
+    // the same), over the whole process: tests check with it that a search
+    // does not read its way through an overfull bucket.
+    static std::atomic<qint64> KeysPassedOver;
 
 private:
     friend class TVrelHashList;
@@ -48,6 +60,16 @@ private:
         std::unique_ptr<THashData> Data;
     };
     std::vector<TRecord> FList;
+    struct TKeyHasher {
+        size_t operator()(QStringView key) const noexcept { return qHash(key, QHashSeed::globalSeed()); }
+    };
+    using TIndex = std::unordered_map<QStringView, THashData *, TKeyHasher>;
+    // Builds the index of every record, or drops it when it cannot be made
+    // (the bucket is then searched from the front as before).
+    void indexRecords();
+    // The records by key once the bucket holds more than kIndexFrom of them;
+    // the views point into the records' own keys.
+    std::unique_ptr<TIndex> FIndex;
 };
 
 // The hash of a key over its UTF-16 code units; a table's bucket for the key

@@ -1,5 +1,9 @@
 #include "vrelMenu.h"
 
+#include "vrelZLib.h"
+
+#include <QFile>
+
 TMenuCollectionItem *TMenuCollectionItem::Create(TMenuCollection &collection)
 {
     return collection.Add();
@@ -90,6 +94,28 @@ void TMenuCollectionItem::AfterParse()
         c->Owner()->RegisterItem(*this);
 }
 
+namespace {
+// `text` takes `other`'s storage when both hold the same non-empty text.
+void shareIfEqual(QString &text, const QString &other)
+{
+    if (!text.isEmpty() && !text.isSharedWith(other) && text == other)
+        text = other;
+}
+} // namespace
+
+void TMenuCollectionItem::ShareValues(const TXMLCollectionItem *previous)
+{
+    shareIfEqual(FModuleName, FCommand);
+    shareIfEqual(FTop, FCaption);
+    // The reader hands over an item of its own class.
+    if (const auto *p = dynamic_cast<const TMenuCollectionItem *>(previous)) {
+        shareIfEqual(FTop, p->FTop);
+        shareIfEqual(FGroup, p->FGroup);
+        shareIfEqual(FHint, p->FHint);
+        shareIfEqual(FPath, p->FPath);
+    }
+}
+
 QString TrimControl(QStringView text)
 {
     while (!text.isEmpty() && text.front().unicode() <= 32)
@@ -132,6 +158,17 @@ QString TMenuCollectionItem::Name() const
 }
 
 TMenuCollection::~TMenuCollection() = default;
+
+TMenuFileForm MenuFileForm(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    const QByteArray head = file.read(kMenuFormProbeSize);
+    if (head.isEmpty() || (!StartsZlibStream(head) && head.contains('<')))
+        return TMenuFileForm::Plain;
+    return TMenuFileForm::Compressed;
+}
 
 std::unique_ptr<TXMLCollectionItem> TMenuCollection::NewItem() const
 {

@@ -73,6 +73,10 @@ public:
     void Assign(const TXMLCollectionItem &source) override;
     // Hands the entry to the collection's owner, when there is one.
     void AfterParse() override;
+    // Texts that repeat in a definition share one copy: Top down a whole
+    // subtree, Group, Hint and Path among neighbours, a code held as Command
+    // and ModuleName, a top-level caption that is its own Top.
+    void ShareValues(const TXMLCollectionItem *previous) override;
 
     // Display name: what follows the first "]" of the caption, trimmed; the
     // whole caption when it holds no "]".
@@ -145,34 +149,36 @@ private:
     friend class TMenuCollection;
     TMenuCollectionItem() = default;
 
-    TCaptionButtons FButtons{coShare, coSDI, coZoom, coLock, coHelp};
-    bool FCache = false;
+    // Texts first, then numbers, then the one-byte fields: no padding
+    // between fields, as a definition holds very many entries.
     QString FCaption;
-    bool FChecked = false;
     QString FCommand;
-    qint32 FCount = 0;
-    bool FEnabled = true;
     QString FGroup;
-    qint32 FGroupIndex = 0;
-    bool FHidden = false;
     QString FHint;
     QString FHotKey;
-    qint32 FImageIndex = -1;
-    TMenuStyle FMenuStyle = msNormal;
     QString FModuleName;
-    bool FNoAdd = false;
     QString FPath;
     QString FParameters;
-    TScreenOptions FOptions{soMulti, soTab};
-    qint32 FPermission = 0;
-    TRunStyle FRunStyle = rsDLL;
-    qint32 FScreenStyle = 1;
-    bool FSearch = true;
     QString FShortCaption;
+    QString FTop;
+    qint32 FCount = 0;
+    qint32 FGroupIndex = 0;
+    qint32 FImageIndex = -1;
+    qint32 FPermission = 0;
+    qint32 FScreenStyle = 1;
     qint32 FTabIndex = 0;
     qint32 FTag = 0;
+    TCaptionButtons FButtons{coShare, coSDI, coZoom, coLock, coHelp};
+    TScreenOptions FOptions{soMulti, soTab};
+    TMenuStyle FMenuStyle = msNormal;
+    TRunStyle FRunStyle = rsDLL;
+    bool FCache = false;
+    bool FChecked = false;
+    bool FEnabled = true;
+    bool FHidden = false;
+    bool FNoAdd = false;
+    bool FSearch = true;
     bool FToogle = false;
-    QString FTop;
     bool FUnLoad = false;
     bool FVisible = true;
 };
@@ -199,6 +205,19 @@ protected:
 private:
     TMenuCollectionOwner *FOwner;
 };
+
+// How a menu file holds its text.
+enum class TMenuFileForm { Plain, Compressed };
+
+// The one rule that tells the forms apart, by content: compressed when the
+// file starts with a zlib stream that really inflates (StartsZlibStream on its
+// first kMenuFormProbeSize bytes); plain when it does not and its text holds a
+// tag ("<"), so a plain file whose first line merely starts like a zlib header
+// ("x^") is plain; an empty file is plain. Bytes that are neither are taken for
+// a broken compressed file, so that reading them reports the stream's error. A
+// file that cannot be opened raises "Cannot open file "%s". %s".
+inline constexpr qsizetype kMenuFormProbeSize = 64 * 1024;
+TMenuFileForm MenuFileForm(const QString &fileName);
 
 // Reads the tree encoded in a flat pre-order list: every entry is followed by
 // the subtrees of its `Count` children. `addNode(parent, entry)` is called once
@@ -338,6 +357,12 @@ private:
 TMenuCollectionItem *NodeEntry(const QTreeWidgetItem *ANode);
 void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntry);
 
+// Frees every node of `ATreeView`, as its clear() does, but without recursion:
+// a node frees its children inside its own destructor, which overflows the
+// stack for a definition nested some hundred thousand levels deep. Call it
+// also before a view with such a tree is destroyed.
+void ClearTreeNodes(QTreeWidget &ATreeView);
+
 enum TBuildMode : quint8 { bmAppend, bmInsert };
 
 // Raised when a built menu item is clicked: the item, the entry behind it and
@@ -438,7 +463,8 @@ public:
     // empty), each is registered, LastError is emptied and OnLoad is raised.
     void TakeLoaded(const QString &AFileName, TMenuCollection &ARead);
     // Adds the entries of a compressed menu file after the present ones and
-    // registers them. A read error is raised and leaves Items unchanged.
+    // registers them. A file that does not exist appends nothing; a read
+    // error is raised and leaves Items unchanged.
     void Append(const QString &AFileName);
     // Empties Items, the three lookup tables and the module table.
     void Clear();

@@ -403,6 +403,27 @@ void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntry)
         ANode->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(AEntry)));
 }
 
+void ClearTreeNodes(QTreeWidget &ATreeView)
+{
+    // Taken out of the view first, so that freeing them tells no model.
+    const QList<QTreeWidgetItem *> tops = ATreeView.invisibleRootItem()->takeChildren();
+    // Listed parent before children, the last child first; freed from the end
+    // of the list, each node goes after all its children, and the children of
+    // a node go first to last, so that each is found at once at the front of
+    // its parent's list.
+    std::vector<QTreeWidgetItem *> nodes;
+    std::vector<QTreeWidgetItem *> pending(tops.cbegin(), tops.cend());
+    while (!pending.empty()) {
+        QTreeWidgetItem *node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+    }
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        delete *it;
+}
+
 void TVrelMenuManager::BuildMenus(QMenuBar *AMenu)
 {
     if (!AMenu)
@@ -495,6 +516,8 @@ void TVrelMenuManager::windowTriggered(QAction &item)
         WindowClick(&item);
     } catch (const EVrelError &e) {
         Prompter().ShowError(e.Message());
+    } catch (const std::exception &e) {
+        Prompter().ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -560,7 +583,7 @@ void TVrelMenuManager::BuildMenus(QTreeWidget *ATreeView, bool AAddSeperate)
     if (!ATreeView)
         return;
     ATreeView->setUpdatesEnabled(false);
-    ATreeView->clear();
+    ClearTreeNodes(*ATreeView);
     // Nodes are put together outside the view and handed over in one step,
     // also when the build ends early, so that the view keeps what was built.
     QList<QTreeWidgetItem *> tops;

@@ -1,8 +1,8 @@
 #include "vrelMenuCheck.h"
 
 #include "vrelCodePage.h"
-#include "vrelIniFile.h"
 #include "vrelMenu.h"
+#include "vrelMiniXML.h"
 #include "vrelModule.h"
 #include "vrelShortCut.h"
 
@@ -163,7 +163,7 @@ void checkValues(const std::vector<const TMenuCollectionItem *> &entries, std::v
         if (!changed.isEmpty())
             findings.push_back({TMenuFindingKind::ChangedBySave, qsizetype(i), -1,
                                 QStringLiteral("%1 값이 저장한 뒤 같게 읽히지 않습니다 "
-                                               "(줄바꿈이나 태그가 든 값)")
+                                               "(줄바꿈, 태그 또는 코드 페이지 949에 없는 문자가 든 값)")
                                     .arg(changed.join(QStringLiteral(", ")))});
         if (entry.Permission() < 0 || entry.Permission() > 65535)
             findings.push_back({TMenuFindingKind::PermissionRange, qsizetype(i), -1,
@@ -399,5 +399,23 @@ std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMen
         placed.push_back({items.Items(i), shape.Parent[size_t(i)]});
     TTreeChecker(placed, options, findings).run();
     sortByEntry(findings);
+    return findings;
+}
+
+std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text)
+{
+    std::vector<TMenuFinding> findings;
+    if (text.startsWith("\xEF\xBB\xBF") || text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return findings;
+    // The first two lines are the declaration and the list's opening tag.
+    const std::vector<QByteArrayView> lines = SplitLines(text);
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        qsizetype invalid = 0;
+        fromCodePage(lines[i], &invalid);
+        if (invalid > 0)
+            findings.push_back({TMenuFindingKind::InvalidBytes, qsizetype(i) - 2, -1,
+                                QStringLiteral("코드 페이지 949 글자가 아닌 바이트 %1개가 \"?\"로 읽힙니다")
+                                    .arg(invalid)});
+    }
     return findings;
 }

@@ -7,12 +7,11 @@
 // their texts.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include "vrelUserGroups.h"
 #include <vector>
 
-class TVrelIniFile;
 class TMenuCollection;
 class TMenuCollectionItem;
 
@@ -55,6 +54,7 @@ enum class TMenuFindingKind {
     HotKeyTwice,
     AccessKeyTwice,
     Unreachable,
+    InvalidBytes,
 };
 
 struct TMenuFinding {
@@ -91,3 +91,9 @@ std::vector<TMenuFinding> CheckMenuTree(const std::vector<TMenuCheckEntry> &entr
 // A stored list: its Count values, then the rules of CheckMenuTree on the
 // entries the tree reading placed. Entry indexes are list indexes.
 std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMenuCheckOptions &options);
+
+// The entry lines of a menu file's text (inflated when compressed) that hold
+// bytes which are not code page 949 text: their values read them as "?", and
+// a save would write the "?" in their place. Entry indexes count entry lines.
+// Text in a Unicode form (with a byte-order mark) has no such bytes.
+std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text);

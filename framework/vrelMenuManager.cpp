@@ -122,7 +122,7 @@ void TVrelMenuManager::Append(const QString &AFileName)
 {
     TMenuCollection appended; // no owner: its entries register nothing while read
     if (!appended.LoadFromFile(AFileName, true))
-        throw EFOpenError(AFileName, QStringLiteral("No such file or directory"));
+        return; // no such file: nothing to append
     for (qsizetype i = 0; i < appended.Count(); ++i) {
         TMenuCollectionItem *item = FItems.Add();
         item->Assign(*appended.Items(i));

@@ -1,14 +1,15 @@
 #include "vrelMiniXML.h"
 
 #include "vrelCodePage.h"
+#include "vrelSaveFile.h"
 #include "vrelZLib.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <typeinfo>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -128,6 +129,10 @@ QString floatToText(double v)
 // that floatToText gives for infinities and "not a number" read back too.
 bool parseFloat(QByteArrayView text, double &out)
 {
+    // No number holds a "<"; such a text (one that runs on over further
+    // elements) is refused before it is copied.
+    if (text.contains('<'))
+        return false;
     const QByteArray trimmed = text.toByteArray().trimmed();
     const QByteArray upper = trimmed.toUpper();
     if (upper == "NAN") {
@@ -167,8 +172,11 @@ bool parseSet(const QList<QByteArray> &members, QByteArrayView text, qint64 &out
         while (i < text.size() && separator(text[i]))
             ++i;
         const qsizetype start = i;
-        while (i < text.size() && !separator(text[i]))
+        while (i < text.size() && !separator(text[i])) {
+            if (text[i] == '<')
+                return false; // no member name holds one: the text runs on over further elements
             ++i;
+        }
         if (i == start)
             break;
         const qsizetype m = memberIndex(members, text.sliced(start, i - start));
@@ -180,82 +188,173 @@ bool parseSet(const QList<QByteArray> &members, QByteArrayView text, qint64 &out
     return true;
 }
 
-QString setToText(const QList<QByteArray> &members, qint64 mask)
+// Appends to a byte array through a plain cursor: the array is grown ahead
+// (doubling) and every piece is one copy, rather than a call of the array's
+// own append with its checks for each of the many short pieces of a line.
+// The array gets its true size back when the cursor goes.
+class TTextCursor {
+public:
+    explicit TTextCursor(QByteArray &out) : FOut(out), FEnd(out.size()) { FData = FOut.data(); }
+    ~TTextCursor() { FOut.resize(FEnd); }
+    TTextCursor(const TTextCursor &) = delete;
+    TTextCursor &operator=(const TTextCursor &) = delete;
+
+    void Put(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        FEnd += bytes.size();
+    }
+    void Put(char c)
+    {
+        *room(1) = c;
+        ++FEnd;
+    }
+    void PutDecimal(qint64 value)
+    {
+        char *at = room(24);
+        FEnd += std::to_chars(at, at + 24, value).ptr - at;
+    }
+    // Text in the code page.
+    void PutEncoded(QStringView text)
+    {
+        FOut.resize(FEnd);
+        appendCodePage(FOut, text);
+        FEnd = FOut.size();
+        FData = FOut.data();
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (FEnd + n > FOut.size()) {
+            FOut.resize(std::max(FEnd + n, 2 * FOut.size() + 1024));
+            FData = FOut.data();
+        }
+        return FData + FEnd;
+    }
+
+    QByteArray &FOut;
+    qsizetype FEnd;
+    char *FData;
+};
+
+// "[a,b]": the names of the members in the mask, in ordinal order.
+void putSetText(TTextCursor &out, const QList<QByteArray> &members, qint64 mask)
 {
-    QString s = QStringLiteral("[");
+    out.Put('[');
     bool first = true;
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (!(mask & (qint64(1) << m)))
             continue;
         if (!first)
-            s += u',';
-        s += QLatin1StringView(members[m]);
+            out.Put(',');
+        out.Put(members[m]);
         first = false;
     }
-    return s + u']';
+    out.Put(']');
 }
 
-// The text of an element as it stands in the file (8-bit, code page).
-void appendPropertyBytes(QByteArray &out, const TXMLCollectionItem &item, const TPropInfo &prop)
+QString setToText(const QList<QByteArray> &members, qint64 mask)
+{
+    QByteArray text;
+    {
+        TTextCursor cursor(text);
+        putSetText(cursor, members, mask);
+    }
+    return QString::fromLatin1(text);
+}
+
+// The text of an element as it stands in the file (8-bit, code page),
+// written straight to the text: no text of its own for each value.
+void putPropertyBytes(TTextCursor &out, const TXMLCollectionItem &item, const TPropInfo &prop)
 {
     switch (prop.Kind) {
     case TPropKind::Integer:
     case TPropKind::Int64:
-        out += QByteArray::number(prop.GetOrd(item));
+        out.PutDecimal(prop.GetOrd(item));
         return;
     case TPropKind::String:
-        out += toCodePage(prop.GetStr(item));
+        out.PutEncoded(prop.GetStr(item));
         return;
     case TPropKind::Char:
         // The byte itself: a lone byte of the code page has no Unicode form.
-        out += char(prop.GetOrd(item));
+        out.Put(char(prop.GetOrd(item)));
         return;
     case TPropKind::Enumeration: {
         const qint64 v = prop.GetOrd(item);
         if (v >= 0 && v < prop.Members.size())
-            out += prop.Members[v];
+            out.Put(prop.Members[v]);
         return;
     }
+    case TPropKind::Set:
+        putSetText(out, prop.Members, prop.GetOrd(item));
+        return;
     default:
-        out += toCodePage(PropertyToText(item, prop));
+        out.PutEncoded(PropertyToText(item, prop));
         return;
     }
 }
 
-// Finds "</" + name + ">" on one line, from positions that only grow. Searches
-// that fail or reach far are remembered per spelling of the name, so that a
-// line with many opening tags whose closing tag is missing or far away is not
-// scanned to its end again for each of them.
-class ClosingTagFinder {
+// Finds "</" + name + ">" on one line. The usual line has each closing tag
+// right after its value, so a search first looks at the next "<" only; the
+// rest is answered from the positions of every closing tag that names a
+// stored property, gathered in one pass over the line the first time they are
+// needed and kept per spelling of the name. So a line with many opening tags
+// whose closing tags are far away or missing, in any mix of letter cases, is
+// never scanned to its end again for each of them.
+class TClosingTags {
 public:
-    explicit ClosingTagFinder(QByteArrayView line) : FLine(line) {}
+    TClosingTags(QByteArrayView line, const TPropList &props, qint64 &work)
+        : FLine(line), FProps(props), FWork(work)
+    {
+    }
 
     // First occurrence at or after `from`, or -1.
     qsizetype Find(QByteArrayView name, qsizetype from)
     {
-        const std::string_view key(name.data(), size_t(name.size()));
-        if (!FFar.empty()) {
-            // A remembered result still holds while it lies at or after `from`;
-            // a failure holds for good.
-            const auto it = FFar.find(key);
-            if (it != FFar.end() && (it->second < 0 || it->second >= from))
-                return it->second;
-        }
-        FClosing.clear();
-        FClosing += "</";
-        FClosing += name;
-        FClosing += '>';
-        const qsizetype found = FLine.indexOf(FClosing, from);
-        if (found < 0 || found - from > kNear)
-            FFar[key] = found;
-        return found;
+        const char *begin = FLine.data();
+        const char *end = begin + FLine.size();
+        const char *lt = from < FLine.size()
+            ? static_cast<const char *>(std::memchr(begin + from, '<', size_t(FLine.size() - from)))
+            : nullptr;
+        FWork += (lt ? lt - begin + 1 : FLine.size()) - from;
+        if (!lt)
+            return -1;
+        if (end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
+            && QByteArrayView(lt + 2, name.size()) == name)
+            return lt - begin;
+        if (!FIndexed)
+            index();
+        const auto it = FAt.find(std::string_view(name.data(), size_t(name.size())));
+        if (it == FAt.end())
+            return -1;
+        const auto at = std::lower_bound(it->second.begin(), it->second.end(), from);
+        return at == it->second.end() ? -1 : *at;
     }
 
 private:
-    static constexpr qsizetype kNear = 256;
+    void index()
+    {
+        FIndexed = true;
+        FWork += FLine.size();
+        qsizetype gt = -1; // the first ">" after the current "</", found once per stretch
+        for (qsizetype at = FLine.indexOf("</"); at >= 0; at = FLine.indexOf("</", at + 2)) {
+            if (gt < at + 2) {
+                gt = FLine.indexOf('>', at + 2);
+                if (gt < 0)
+                    return;
+            }
+            const QByteArrayView name = FLine.sliced(at + 2, gt - at - 2);
+            if (FProps.Find(name))
+                FAt[std::string_view(name.data(), size_t(name.size()))].push_back(at);
+        }
+    }
+
     QByteArrayView FLine;
-    QByteArray FClosing;
-    std::unordered_map<std::string_view, qsizetype> FFar;
+    const TPropList &FProps;
+    qint64 &FWork;
+    bool FIndexed = false;
+    std::unordered_map<std::string_view, std::vector<qsizetype>> FAt;
 };
 
 // Passes on the item lines of a collection's text, whole or arriving in
@@ -336,21 +435,22 @@ private:
     TItemLines &FLines;
 };
 
-// The item's one-line text, appended to `out`.
-void appendEntity(QByteArray &out, const TXMLCollectionItem &item)
+// The item's one-line text, appended to `out`; `element` is the item's
+// element name.
+void appendEntity(QByteArray &out, const TXMLCollectionItem &item, QByteArrayView element)
 {
-    const QByteArray element = item.GetElementName();
-    out += "  <";
-    out += element;
-    out += '>';
+    TTextCursor cursor(out);
+    cursor.Put("  <");
+    cursor.Put(element);
+    cursor.Put('>');
     for (const TPropInfo &p : item.GetPropertyList().Items()) {
-        out += p.OpenTag;
-        appendPropertyBytes(out, item, p);
-        out += p.CloseTag;
+        cursor.Put(p.OpenTag);
+        putPropertyBytes(cursor, item, p);
+        cursor.Put(p.CloseTag);
     }
-    out += "</";
-    out += element;
-    out += '>';
+    cursor.Put("</");
+    cursor.Put(element);
+    cursor.Put('>');
 }
 
 // The lines that open and close the text of a list.
@@ -397,11 +497,24 @@ bool startsWithByteOrderMark(QByteArrayView text)
     return text.startsWith("\xEF\xBB\xBF") || text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
-// Reads the properties that one line holds into `item`.
+// Reads the properties that one line holds into `item`. Each element sets its
+// property in turn, and one that does not read leaves the value before it; so
+// a property ends with the value of its last element that reads. The elements
+// are therefore gathered first and tried from the last one back, stopping at
+// the first per property that reads: a line with many opening tags of one
+// property before a single closing tag converts the long text once, not once
+// for each of them. The values of the other kinds stop reading at the next "<",
+// which is where the next element starts.
 void readProperties(TXMLCollectionItem &item, QByteArrayView line)
 {
+    struct TElement {
+        const TPropInfo *Prop;
+        QByteArrayView Text;
+    };
     const TPropList &props = item.GetPropertyList();
-    ClosingTagFinder closingTag(line);
+    qint64 work = 0;
+    TClosingTags closingTags(line, props, work);
+    QVarLengthArray<TElement, 64> elements;
     qsizetype pos = 0;
     for (;;) {
         qsizetype lt = line.indexOf('<', pos);
@@ -414,20 +527,50 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
             break;
         const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
         if (const TPropInfo *prop = props.Find(name)) {
-            const qsizetype close = closingTag.Find(name, gt + 1);
-            const QByteArrayView text =
-                close < 0 ? QByteArrayView() : line.sliced(gt + 1, close - gt - 1);
-            try {
-                TextToProperty(item, *prop, text);
-            } catch (...) {
-                // A value that cannot be taken leaves the property as it was.
-            }
+            const qsizetype close = closingTags.Find(name, gt + 1);
+            elements.append({prop, close < 0 ? QByteArrayView() : line.sliced(gt + 1, close - gt - 1)});
         }
         pos = gt + 1;
     }
+    const TPropInfo *first = props.Items().data();
+    QVarLengthArray<bool, 64> done(props.Count(), false);
+    for (qsizetype i = elements.size() - 1; i >= 0; --i) {
+        const TElement &e = elements[i];
+        bool &propDone = done[e.Prop - first];
+        if (propDone)
+            continue;
+        if (e.Prop->Kind == TPropKind::String || e.Prop->Kind == TPropKind::Variant)
+            work += e.Text.size();
+        try {
+            propDone = TextToProperty(item, *e.Prop, e.Text);
+        } catch (...) {
+            // A value that cannot be taken leaves the property as it was.
+        }
+    }
+    LineReadWork.fetch_add(work, std::memory_order_relaxed);
 }
 
 } // namespace
+
+std::atomic<qint64> LineReadWork{0};
+
+// The element names of items, asked of each item class once for a run of
+// items of that class rather than once per item.
+class TElementNames {
+public:
+    QByteArrayView Of(const TXMLCollectionItem &item)
+    {
+        if (!FClass || *FClass != typeid(item)) {
+            FName = item.GetElementName();
+            FClass = &typeid(item);
+        }
+        return FName;
+    }
+
+private:
+    const std::type_info *FClass = nullptr;
+    QByteArray FName;
+};
 
 QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop)
 {
@@ -587,7 +730,7 @@ QByteArray TXMLCollectionItem::Entity() const
 {
     QByteArray line;
     line.reserve(1024);
-    appendEntity(line, *this);
+    appendEntity(line, *this, GetElementName());
     return line;
 }
 
@@ -721,8 +864,9 @@ QByteArray TXMLCollection::XML() const
     QByteArray text;
     text.reserve(64 + Count() * 1024);
     appendListHead(text, dtd);
+    TElementNames elements;
     for (const auto &item : FItems) {
-        appendEntity(text, *item);
+        appendEntity(text, *item, elements.Of(*item));
         text += kCrLf;
     }
     appendListTail(text, dtd);
@@ -731,25 +875,28 @@ QByteArray TXMLCollection::XML() const
 
 void TXMLCollection::SetXML(QByteArrayView text)
 {
-    Clear();
-    const std::vector<QByteArrayView> lines = SplitLines(text);
-    if (lines.size() >= 4)
-        FItems.reserve(lines.size() - 3);
-    TItemLines items([this](QByteArrayView line) {
-        TXMLCollectionItem *item = Add();
-        item->ParseXML(line);
-        ItemParsed(*item);
-    });
-    for (QByteArrayView line : lines)
-        items.Line(line);
+    // Handed on in blocks, as a file's text arrives, so that the lines of a
+    // huge text are never all listed at once.
+    constexpr qsizetype kBlock = 1 << 20;
+    readItems(
+        [&](QIODevice &out) {
+            for (qsizetype at = 0; at < text.size(); at += kBlock)
+                out.write(text.data() + at, std::min(kBlock, text.size() - at));
+        },
+        [](const QString &reason) { throw EStreamError(reason); });
 }
 
-void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText)
+void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText,
+                               const std::function<void(const QString &reason)> &tooMany)
 {
     std::vector<std::unique_ptr<TXMLCollectionItem>> read;
     TItemLines lines([&](QByteArrayView line) {
+        if (qsizetype(read.size()) >= FMaxItems)
+            tooMany(QStringLiteral("It holds more than %1 entries, the most a definition may hold.")
+                        .arg(FMaxItems));
         read.push_back(NewItem());
         readProperties(*read.back(), line);
+        read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
     });
     TItemLinesDevice device(lines);
     writeText(device);
@@ -801,14 +948,15 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
+    const auto tooMany = [&](const QString &reason) { throw EFOpenError(fileName, reason); };
     if (FSaveMode == smBinary) {
-        readItems([&](QIODevice &text) { DecompressStream(file, text); });
+        readItems([&](QIODevice &text) { DecompressStream(file, text); }, tooMany);
         return true;
     }
     const QByteArray head = file.read(3);
     if (startsWithByteOrderMark(head)) {
         const QByteArray text = toCodePage(decodeFileText(head + file.readAll()));
-        readItems([&](QIODevice &out) { out.write(text); });
+        readItems([&](QIODevice &out) { out.write(text); }, tooMany);
         return true;
     }
     readItems([&](QIODevice &text) {
@@ -823,7 +971,7 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
                 break;
             text.write(block.constData(), n);
         }
-    });
+    }, tooMany);
     return true;
 }
 
@@ -832,16 +980,19 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
 
 TXMLCollectionWriter::TXMLCollectionWriter(const QString &fileName, QByteArrayView dtdName, TSaveMode mode)
     : FFileName(fileName), FDTDName(dtdName.toByteArray()), FMode(mode),
-      FFile(std::make_unique<QSaveFile>(fileName))
+      FFile(std::make_unique<TVrelSaveFile>(fileName)), FElements(std::make_unique<TElementNames>())
 {
-    // Unbuffered, and the count of every write checked here: a write cut
-    // short (disk full, file size limit) is not always reported as an error
-    // by the file class, whose commit would then put a truncated file in
-    // place of the old one.
-    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(fileName, FFile->errorString());
-    if (FMode == smText)
-        FText.reserve(kBlockSize + 64 * 1024);
+    if (!FFile->Open())
+        fail();
+    if (FMode == smBinary) {
+        // The compressed bytes gather in FPacked and go out in blocks.
+        FCompressor = std::make_unique<TZCompressor>(TCompressionLevel::clDefault, [this](QByteArrayView block) {
+            FPacked += block;
+            if (FPacked.size() >= kBlockSize)
+                writeOut(FPacked);
+        });
+    }
+    FText.reserve(kBlockSize + 64 * 1024);
     appendListHead(FText, FDTDName);
 }
 
@@ -850,7 +1001,7 @@ TXMLCollectionWriter::~TXMLCollectionWriter() = default; // an uncommitted file 
 void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
 {
     const qsizetype start = FText.size();
-    appendEntity(FText, item);
+    appendEntity(FText, item, FElements->Of(item));
     // The compressed form holds the text as it is; the plain form's lines all
     // end in CR LF, those inside a value too.
     if (FMode == smText && holdsLineBreak(QByteArrayView(FText).sliced(start))) {
@@ -859,40 +1010,42 @@ void TXMLCollectionWriter::Add(const TXMLCollectionItem &item)
         appendWithCrLfBreaks(FText, line);
     }
     FText += kCrLf;
-    if (FMode == smText && FText.size() >= kBlockSize)
+    if (FText.size() >= kBlockSize)
         flush();
 }
 
 void TXMLCollectionWriter::Commit()
 {
     appendListTail(FText, FDTDName);
-    if (FMode == smText) {
+    if (FMode == smText)
         FText += kCrLf;
-    } else {
-        QBuffer in(&FText);
-        in.open(QIODevice::ReadOnly);
-        QByteArray packed;
-        QBuffer out(&packed);
-        out.open(QIODevice::WriteOnly);
-        CompressStream(in, out, TCompressionLevel::clDefault);
-        in.close();
-        FText = std::move(packed);
-    }
     flush();
-    if (!FFile->commit())
-        throw EFCreateError(FFileName, FFile->errorString());
+    if (FCompressor) {
+        FCompressor->Finish();
+        writeOut(FPacked);
+    }
+    if (!FFile->Commit())
+        fail();
 }
 
 void TXMLCollectionWriter::flush()
 {
-    if (FFile->write(FText) != FText.size())
-        fail(errno);
-    FText.truncate(0);
+    if (FCompressor) {
+        FCompressor->Write(FText);
+        FText.truncate(0);
+    } else {
+        writeOut(FText);
+    }
 }
 
-void TXMLCollectionWriter::fail(int cause) const
+void TXMLCollectionWriter::writeOut(QByteArray &bytes)
 {
-    throw EFCreateError(FFileName, FFile->error() != QFileDevice::NoError
-                                       ? FFile->errorString()
-                                       : QString::fromLocal8Bit(std::strerror(cause)));
+    if (!FFile->Write(bytes))
+        fail();
+    bytes.truncate(0);
+}
+
+void TXMLCollectionWriter::fail() const
+{
+    throw EFCreateError(FFileName, FFile->ErrorString());
 }

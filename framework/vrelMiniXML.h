@@ -10,14 +10,17 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
 class QIODevice;
-class QSaveFile;
+class TVrelSaveFile;
+class TElementNames;
 class TXMLCollection;
+class TZCompressor;
 class TXMLCollectionItem;
 
 // Kinds of stored properties the serializer knows.
@@ -39,7 +42,7 @@ enum class TPropKind {
 struct TPropInfo {
     using GetOrdFn = qint64 (*)(const TXMLCollectionItem &);
     using SetOrdFn = void (*)(TXMLCollectionItem &, qint64);
-    using GetStrFn = QString (*)(const TXMLCollectionItem &);
+    using GetStrFn = const QString &(*)(const TXMLCollectionItem &);
     using SetStrFn = void (*)(TXMLCollectionItem &, const QString &);
     using GetFloatFn = double (*)(const TXMLCollectionItem &);
     using SetFloatFn = void (*)(TXMLCollectionItem &, double);
@@ -142,7 +145,7 @@ TPropInfo String(const char *name)
     TPropInfo p;
     p.Name = name;
     p.Kind = TPropKind::String;
-    p.GetStr = [](const TXMLCollectionItem &i) -> QString { return A::Get(i); };
+    p.GetStr = [](const TXMLCollectionItem &i) -> const QString & { return A::Get(i); };
     p.SetStr = [](TXMLCollectionItem &i, const QString &v) { A::Ref(i) = v; };
     return p;
 }
@@ -244,6 +247,11 @@ public:
     void ParseXML(QByteArrayView line);
     // Called once at the end of ParseXML.
     virtual void AfterParse() {}
+    // Called by the file reader as soon as the item's line has been read,
+    // with the item read just before it (null for the first): an item class
+    // may let values equal to ones already held share their storage, so that
+    // a large definition holds each repeated text once.
+    virtual void ShareValues(const TXMLCollectionItem *previous) { Q_UNUSED(previous); }
 
 protected:
     TXMLCollectionItem() = default;
@@ -294,8 +302,20 @@ public:
     void SetSaveMode(TSaveMode mode) { FSaveMode = mode; }
 
     // The whole text of the collection, and refilling the collection from one.
+    // A text of more than MaxItems items raises EStreamError and leaves the
+    // collection untouched.
     QByteArray XML() const;
     void SetXML(QByteArrayView text);
+
+    // The most items a read (SetXML, LoadFromFile) may bring, so that a small
+    // compressed file of empty lines cannot ask for millions of items: each
+    // costs several hundred bytes whatever its line holds. The largest menu
+    // definitions in use hold a few thousand entries and the benchmarks
+    // 100,000; a quarter of a million is far past any menu a person can use,
+    // yet keeps the memory a read may take to a few hundred megabytes.
+    static constexpr qsizetype kDefaultMaxItems = 250000;
+    qsizetype MaxItems() const { return FMaxItems; }
+    void SetMaxItems(qsizetype count) { FMaxItems = count; }
 
     // Writes the collection in the form SaveMode chooses (`archive` has no
     // effect), through a TXMLCollectionWriter: a failure leaves an existing
@@ -304,8 +324,9 @@ public:
     // Reads the file in the form SaveMode chooses; false when there is no such
     // file (the collection is then untouched). A file that cannot be opened
     // raises "Cannot open file "%s". %s"; a compressed file that is not a valid
-    // stream raises EZCompressionError; a read error part-way through raises
-    // "Cannot open file "%s". %s". In every case the collection is untouched.
+    // stream raises EZCompressionError; a read error part-way through, and a
+    // file of more than MaxItems items, raise "Cannot open file "%s". %s". In
+    // every case the collection is untouched.
     // The items are read as the text arrives (and kept aside until it is all
     // in): a large file is never held whole beside its items.
     bool LoadFromFile(const QString &fileName, bool archive = false);
@@ -325,23 +346,27 @@ private:
     // given, line by line as the text arrives, and keeps them aside; once the
     // whole text has been written they replace the collection's items and each
     // is told AfterParse and ItemParsed. A failure while writing leaves the
-    // collection as it was.
-    void readItems(const std::function<void(QIODevice &)> &writeText);
+    // collection as it was, and so does text of more than MaxItems items,
+    // for which `tooMany` raises the error.
+    void readItems(const std::function<void(QIODevice &)> &writeText,
+                   const std::function<void(const QString &reason)> &tooMany);
 
     std::vector<std::unique_ptr<TXMLCollectionItem>> FItems;
     TSaveMode FSaveMode = smBinary;
+    qsizetype FMaxItems = kDefaultMaxItems;
 };
 
 // Writes a collection's file from items handed to it one by one, with the
 // bytes SaveToFile writes for a collection holding those items in that order:
 // the plain form (every line break CR LF, one after the last line) or the
-// compressed form of the text. The plain form goes out in blocks of
-// kBlockSize bytes as the items come, so a large definition is never held
-// whole as text. The file is written beside the target and put in its place
-// by Commit; a writer that is not committed leaves no trace, and a failure
-// (the file cannot be created, a write is cut short, the file cannot be put in
-// place) raises "Cannot create file "%s". %s" and leaves an existing file as
-// it was.
+// compressed form of the text. Either form goes out in blocks of about
+// kBlockSize bytes as the items come (the compressed one deflated as it
+// goes), so a large definition is never held whole as text. The file is
+// written beside the target and put in its place by Commit; a writer that is
+// not committed leaves no trace, and a failure (the file cannot be created, a
+// write is cut short, the file cannot be put in place, its flush to the disk
+// or its close fails) raises "Cannot create file "%s". %s" and leaves an
+// existing file as it was (see TVrelSaveFile).
 class TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
@@ -359,16 +384,27 @@ public:
     void Commit();
 
 private:
-    // Writes the text gathered so far to the file (the plain form).
+    // Hands the text gathered so far on: to the file (plain form) or to the
+    // compressor.
     void flush();
-    [[noreturn]] void fail(int cause) const;
+    // Writes `bytes` to the file and empties it.
+    void writeOut(QByteArray &bytes);
+    [[noreturn]] void fail() const;
 
     QString FFileName;
     QByteArray FDTDName;
     TSaveMode FMode;
-    std::unique_ptr<QSaveFile> FFile;
-    QByteArray FText; // what is not yet written (the whole text in the compressed form)
+    std::unique_ptr<TVrelSaveFile> FFile;
+    std::unique_ptr<TElementNames> FElements;
+    std::unique_ptr<TZCompressor> FCompressor; // the compressed form only
+    QByteArray FText;   // text not yet handed on
+    QByteArray FPacked; // compressed bytes not yet written
 };
+
+// Bytes the line reader has looked at while searching for closing tags and
+// converted into text values, over the whole process. Tests read it to check
+// that the work of reading grows with the size of a line, not faster.
+extern std::atomic<qint64> LineReadWork;
 
 // Splits 8-bit text into lines at CR LF, a lone CR and a lone LF; a line break
 // at the very end does not start a further line.

@@ -1,10 +1,11 @@
 #include "vrelIniFile.h"
 
 #include "vrelCodePage.h"
+#include "vrelMiniXML.h"
+#include "vrelSaveFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -27,14 +28,35 @@ QStringView sectionName(QStringView line)
 TVrelIniFile::TVrelIniFile(const QString &fileName) : FFileName(fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(fileName).isFile())
+            FReadError = file.errorString();
         return;
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FReadError = file.errorString();
+        return;
+    }
     FUtf8 = bytes.startsWith("\xEF\xBB\xBF");
-    const QString text = FUtf8 ? QString::fromUtf8(bytes.sliced(3)) : fromCodePage(bytes);
-    FLines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (!FLines.isEmpty() && FLines.constLast().isEmpty())
-        FLines.removeLast();
+    // Split before decoding: neither encoding has CR or LF inside a character.
+    const QByteArrayView text = QByteArrayView(bytes).sliced(FUtf8 ? 3 : 0);
+    for (QByteArrayView line : SplitLines(text)) {
+        FRead.append(line.toByteArray());
+        FLines.append(FUtf8 ? QString::fromUtf8(line) : fromCodePage(line));
+    }
+}
+
+void TVrelIniFile::setLine(qsizetype index, const QString &text)
+{
+    FLines[index] = text;
+    FRead[index] = QByteArray();
+}
+
+void TVrelIniFile::insertLine(qsizetype index, const QString &text)
+{
+    FLines.insert(index, text);
+    FRead.insert(index, QByteArray());
 }
 
 qsizetype TVrelIniFile::findSection(const QString &section) const
@@ -124,20 +146,20 @@ void TVrelIniFile::WriteString(const QString &section, const QString &key, const
     const QString line = key + u'=' + value;
     qsizetype header = findSection(section);
     if (header < 0) {
-        FLines.append(u'[' + section + u']');
-        FLines.append(line);
+        insertLine(FLines.size(), u'[' + section + u']');
+        insertLine(FLines.size(), line);
         return;
     }
     const qsizetype existing = findKey(header, key);
     if (existing >= 0) {
-        FLines[existing] = line;
+        setLine(existing, line);
         return;
     }
     // After the last non-empty line of the section, so blank separators stay last.
     qsizetype at = sectionEnd(header);
     while (at > header + 1 && FLines[at - 1].trimmed().isEmpty())
         --at;
-    FLines.insert(at, line);
+    insertLine(at, line);
 }
 
 void TVrelIniFile::WriteInteger(const QString &section, const QString &key, qint64 value)
@@ -147,16 +169,19 @@ void TVrelIniFile::WriteInteger(const QString &section, const QString &key, qint
 
 void TVrelIniFile::UpdateFile() const
 {
-    QString text;
-    for (const QString &line : FLines) {
-        text += line;
-        text += QLatin1StringView("\r\n");
+    if (!FReadError.isEmpty())
+        throw EIniFileException(QStringLiteral("Unable to write to %1: it could not be read (%2), and writing "
+                                               "would lose what it holds")
+                                    .arg(FFileName, FReadError));
+    QByteArray bytes = FUtf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        if (!FRead[i].isNull())
+            bytes += FRead[i];
+        else
+            bytes += FUtf8 ? FLines[i].toUtf8() : toCodePage(FLines[i]);
+        bytes += "\r\n";
     }
-    const QByteArray bytes = FUtf8 ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : toCodePage(text);
-    // Unbuffered, so that a write cut short (disk full) shows in the count
-    // instead of being committed as a truncated file.
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
+    TVrelSaveFile file(FFileName);
+    if (!file.Open() || !file.Write(bytes) || !file.Commit())
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }

@@ -109,14 +109,14 @@ public:
 
     QString path(const QString &name) const { return Dir.filePath(name); }
 
-    void start()
+    [[nodiscard]] bool start()
     {
         Prompter = std::make_unique<ScriptedPrompter>();
         Main = std::make_unique<TfrmMain>();
         Main->resize(342, 536);
         Main->show();
         Main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+        return QTest::qWaitForWindowActive(Main.get());
     }
 
     void stop()
@@ -128,20 +128,24 @@ public:
     }
 
     // Opens the outline as the document.
-    void open(const QString &outline)
+    [[nodiscard]] bool open(const QString &outline)
     {
         const QString file = path(u"menu.dat"_qs);
         writeOutline(outline, file);
-        QVERIFY(Main->OpenMenuFile(file));
+        return Main->OpenMenuFile(file);
     }
 
     QTreeWidgetItem *node(const QString &text) const { return nodeNamed(Main->TreeList, text); }
 
-    void select(const QString &text)
+    [[nodiscard]] bool select(const QString &text)
     {
         QTreeWidgetItem *n = node(text);
-        QVERIFY2(n, qPrintable(text));
+        if (!n) {
+            qWarning("no node named \"%s\"", qPrintable(text));
+            return false;
+        }
         Main->TreeList->setCurrentItem(n);
+        return true;
     }
 
     QString selectedText() const

@@ -37,11 +37,11 @@ class TestEditMenuItem : public QObject {
         });
     }
 
-    static void showActive(TfrmEditMenuItem &d)
+    [[nodiscard]] static bool showActive(TfrmEditMenuItem &d)
     {
         d.show();
         d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        return QTest::qWaitForWindowActive(&d);
     }
 
 private slots:
@@ -265,7 +265,7 @@ private slots:
         TMenuCollectionItem *item = newEntry();
         bool cascade = false;
         QVERIFY(edit(*item, cascade, [](TfrmEditMenuItem &d) {
-            showActive(d);
+            QVERIFY(showActive(d));
             QTest::mouseClick(d.ALevels[2], Qt::LeftButton, {}, QPoint(6, d.ALevels[2]->height() / 2));
             QVERIFY(d.ALevels[2]->isChecked());
             QCOMPARE(d.Permition, quint16(0)); // the mask follows at DoCheck
@@ -343,7 +343,7 @@ private slots:
         item->SetModuleName(module);
         TfrmEditMenuItem d;
         d.LoadFrom(*item);
-        showActive(d);
+        QVERIFY(showActive(d));
         d.eTRCode->setFocus();
         QTest::keyClicks(d.eTRCode, u"1000"_qs);
         QTest::keyClick(d.eTRCode, Qt::Key_Tab);
@@ -354,7 +354,7 @@ private slots:
     void tabPassesListsHintAndPath()
     {
         TfrmEditMenuItem d;
-        showActive(d);
+        QVERIFY(showActive(d));
         d.eCaption->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 8; ++i) {
@@ -385,7 +385,7 @@ private slots:
         bool cascade = false;
         QVERIFY(edit(*item, cascade, [](TfrmEditMenuItem &d) {
             QCOMPARE(d.eShortCut->keySequence(), QKeySequence(Qt::CTRL | Qt::Key_S));
-            showActive(d);
+            QVERIFY(showActive(d));
             d.eShortCut->setFocus();
             // A second combination replaces the first: the field holds one.
             QTest::keyClick(d.eShortCut, Qt::Key_A, Qt::ShiftModifier);

@@ -38,8 +38,8 @@ private slots:
     void init()
     {
         UserGroupNames = FNames;
-        F.start();
-        F.open(u"A(A1),B"_qs);
+        QVERIFY(F.start());
+        QVERIFY(F.open(u"A(A1),B"_qs));
     }
     void cleanup() { F.stop(); }
 
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(F.Main->Level->text(), level);
 
         // The next top-level entry takes the mask into the saved file.
-        F.select(u"B"_qs);
+        QVERIFY(F.select(u"B"_qs));
         F.Main->EditMenuItem = [](TMenuCollectionItem &item, bool &) {
             item.SetCaption(u"C"_qs);
             return true;

@@ -36,11 +36,10 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 // A menu file from (caption, Count) pairs in pre-order.
@@ -112,11 +111,11 @@ class TestMainWindow : public QObject {
         return copy;
     }
 
-    void openSample()
+    [[nodiscard]] bool openSample()
     {
         FPrompter->OpenNames.enqueue(copyOfSample());
         FMain->actOpen->trigger();
-        QVERIFY(FMain->TreeList->topLevelItemCount() > 0);
+        return FMain->TreeList->topLevelItemCount() > 0;
     }
 
     // The property dialog as the Edit command runs it, with `user` playing
@@ -434,7 +433,7 @@ private slots:
 
     void openAndSaveGivesTheSameBytes()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         QCOMPARE(FPrompter->LastFilter, u"메뉴 파일(*.dat)"_qs);
         QCOMPARE(FPrompter->LastSuffix, u"dat"_qs);
@@ -452,7 +451,7 @@ private slots:
         int loads = 0;
         MenuManager->OnLoad = [&](QObject *) { ++loads; };
         const auto forget = qScopeGuard([] { MenuManager->OnLoad = nullptr; });
-        openSample();
+        QVERIFY(openSample());
         QCOMPARE(loads, 1);
         QTreeWidgetItem *first = FMain->TreeList->topLevelItem(0);
         QCOMPARE(MenuManager->FindByCaption(u"고객관리"_qs), NodeEntry(first));
@@ -553,14 +552,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(QString, error);
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         const QString title = FMain->windowTitle();
         const QStringList tree = topLevelTexts(FMain->TreeList);
         FMain->DataChanged = true;
         const QString target = FDir.filePath(name);
         if (!bytes.isEmpty())
-            writeBytes(target, bytes);
+            QVERIFY(writeBytes(target, bytes));
         FPrompter->Answers.enqueue(QMessageBox::No);
         FPrompter->OpenNames.enqueue(target);
         FMain->actOpen->trigger();
@@ -585,7 +584,7 @@ private slots:
     void mergeAddsTopLevelEntries()
     {
         QFETCH(int, mode);
-        openSample();
+        QVERIFY(openSample());
         const QStringList before = topLevelTexts(FMain->TreeList);
         const int entries = MenuManager->Items().Count();
         const QString other = path("other.dat");
@@ -625,14 +624,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(QString, error);
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->collapseAll();
         const QStringList before = topLevelTexts(FMain->TreeList);
         const int entries = MenuManager->Items().Count();
         const QString other = path("foreign.dat");
         QFile::remove(other);
         if (!bytes.isEmpty())
-            writeBytes(other, bytes);
+            QVERIFY(writeBytes(other, bytes));
         FPrompter->OpenNames.enqueue(other);
         FMain->acAppend->trigger();
         const QString about = QDir::toNativeSeparators(other) + u"\n\n"_qs;
@@ -645,7 +644,7 @@ private slots:
 
     void failedSaveIsReportedAndKeepsTheChange()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         FMain->DataChanged = true;
         // The file's place is taken by a directory: it cannot be replaced.
@@ -661,7 +660,7 @@ private slots:
 
     void saveAsTakesTheNameOnlyWhenWritten()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         FPrompter->SaveNames.enqueue(FDir.path()); // a directory: cannot be written
         FMain->actSaveAs->trigger();
@@ -697,7 +696,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, proceeds);
         QFETCH(bool, saved);
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         // A change the user made: a caption edited in the property dialog.
         if (changed) {
@@ -751,7 +750,7 @@ private slots:
 
     void closingTheWindowAsksToo()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->DataChanged = true;
         FPrompter->Answers.enqueue(QMessageBox::Cancel);
         QVERIFY(!FMain->close());
@@ -763,7 +762,7 @@ private slots:
 
     void newForgetsTheFile()
     {
-        openSample();
+        QVERIFY(openSample());
         const QString file = FMain->CurrentFile;
         const QByteArray before = readBytes(file);
         FMain->actNew->trigger();
@@ -779,7 +778,7 @@ private slots:
 
     void enterEditsTheSelectedEntry()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *node = FMain->TreeList->topLevelItem(0);
         QVERIFY(node->childCount() > 0);
         FMain->TreeList->setCurrentItem(node);
@@ -815,7 +814,7 @@ private slots:
 
     void cancelledEditChangesNothing()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *node = FMain->TreeList->topLevelItem(0);
         FMain->TreeList->setCurrentItem(node);
         const QByteArray before = NodeEntry(node)->Entity();
@@ -835,7 +834,7 @@ private slots:
 
     void treePicturesFollowTheNodes()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *parent = FMain->TreeList->topLevelItem(0);
         FMain->TreeList->collapseAll();
         QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
@@ -867,7 +866,7 @@ private slots:
         QFETCH(bool, nested);
         QFETCH(QString, where);
         QFETCH(bool, dialog);
-        openSample();
+        QVERIFY(openSample());
         DefaultMenuGroup = u"기본"_qs;
         QTreeWidgetItem *top = FMain->TreeList->topLevelItem(0);
         QTreeWidgetItem *selected = nested ? top->child(0) : top;
@@ -923,7 +922,7 @@ private slots:
 
     void addedEntryIsSaved()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->setCurrentItem(FMain->TreeList->topLevelItem(1));
         editWith([](TfrmEditMenuItem &d) { d.eCaption->setText(u"[2000] 새 화면"_qs); });
         QTest::keyClick(FMain->TreeList, Qt::Key_Insert);
@@ -935,7 +934,7 @@ private slots:
 
     void deleteAsksThenRemovesTheSubtree()
     {
-        openSample();
+        QVERIFY(openSample());
         QTreeWidgetItem *top = FMain->TreeList->topLevelItem(0);
         QVERIFY(top->childCount() > 0);
         FMain->TreeList->setCurrentItem(top);
@@ -969,7 +968,7 @@ private slots:
 
     void groupAssignmentReachesEveryEntry()
     {
-        openSample();
+        QVERIFY(openSample());
         FMain->TreeList->collapseAll();
         FPrompter->Inputs.enqueue(u"영업"_qs);
         FMain->findChild<QAction *>(u"mnuGroup"_qs)->trigger();

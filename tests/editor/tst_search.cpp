@@ -52,8 +52,8 @@ private slots:
     void initTestCase() { SetSettingsFileName(F.path(u"Brenvik.INI"_qs)); LoadSettings(); }
     void init()
     {
-        F.start();
-        F.open(kMenu);
+        QVERIFY(F.start());
+        QVERIFY(F.open(kMenu));
         FDialogs = 0;
     }
     void cleanup()
@@ -126,7 +126,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, found);
         F.Main->TreeList->collapseAll();
-        F.select(u"customer list"_qs);
+        QVERIFY(F.select(u"customer list"_qs));
         find(method, name);
         QCOMPARE(FDialogs, 1);
         QCOMPARE(F.Main->FindMethod, method);
@@ -158,7 +158,7 @@ private slots:
 
     void cancelledFindKeepsTheChoiceForFindNext()
     {
-        F.select(u"고객"_qs);
+        QVERIFY(F.select(u"고객"_qs));
         searchWith([](TfrmSearch &d) {
             d.cbTRCode->setChecked(true);
             d.eSearch->setText(u"2000"_qs);
@@ -220,7 +220,7 @@ private slots:
         QStringList entries;
         for (int i = 0; i < 60; ++i)
             entries << u"항목%1(하위%1=%1)"_qs.arg(i);
-        F.open(entries.join(u','));
+        QVERIFY(F.open(entries.join(u',')));
         F.Main->TreeList->collapseAll();
         F.Main->FindMethod = 1;
         F.Main->FindName = u"30"_qs;

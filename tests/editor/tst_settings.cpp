@@ -17,11 +17,10 @@ class TestSettings : public QObject {
     QTemporaryDir FDir;
     QString FPath;
 
-    void writeFile(const QByteArray &bytes)
+    [[nodiscard]] bool writeFile(const QByteArray &bytes)
     {
         QFile f(FPath);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
     }
     QByteArray readFile() const
     {
@@ -93,7 +92,7 @@ private slots:
 
     void countBelowSixteenStillNamesSixteenGroups()
     {
-        writeFile("[PERMITION]\r\nCOUNT=3\r\nNAME01=" + toCodePage(u"관리자") + "\r\nNAME02=b\r\nNAME03=c\r\nNAME04=beyond\r\n");
+        QVERIFY(writeFile("[PERMITION]\r\nCOUNT=3\r\nNAME01=" + toCodePage(u"관리자") + "\r\nNAME02=b\r\nNAME03=c\r\nNAME04=beyond\r\n"));
         LoadSettings();
         QCOMPARE(UserGroupNames.size(), 16);
         QCOMPARE(UserGroupNames.at(0), u"관리자"_qs);
@@ -107,7 +106,7 @@ private slots:
         QByteArray text = "[PERMITION]\r\nCOUNT=20\r\n";
         for (int i = 1; i <= 20; ++i)
             text += QStringLiteral("NAME%1=G%2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(i).toLatin1();
-        writeFile(text);
+        QVERIFY(writeFile(text));
         LoadSettings();
         QCOMPARE(UserGroupNames.size(), 20);
         {
@@ -126,7 +125,7 @@ private slots:
 
     void menuGroupsUpToTheCount()
     {
-        writeFile("[groups]\r\ndefault=B\r\ncount=3\r\ngroup01=A\r\nGROUP02=B\r\nGroup03=C\r\nGROUP04=D\r\n");
+        QVERIFY(writeFile("[groups]\r\ndefault=B\r\ncount=3\r\ngroup01=A\r\nGROUP02=B\r\nGroup03=C\r\nGROUP04=D\r\n"));
         LoadSettings();
         QCOMPARE(MenuGroupNames, (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
         QCOMPARE(DefaultMenuGroup, u"B"_qs);
@@ -145,14 +144,14 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(int, expected);
-        writeFile("[PERMITION]\r\nDEFAULT=" + text + "\r\n");
+        QVERIFY(writeFile("[PERMITION]\r\nDEFAULT=" + text + "\r\n"));
         LoadSettings();
         QCOMPARE(DefaultPermission, expected);
     }
 
     void dialogShowsMaskAndNames()
     {
-        writeFile("[PERMITION]\r\nDEFAULT=5\r\nNAME02=" + toCodePage(u"영업") + "\r\n");
+        QVERIFY(writeFile("[PERMITION]\r\nDEFAULT=5\r\nNAME02=" + toCodePage(u"영업") + "\r\n"));
         LoadSettings();
         TfrmConfig dialog;
         QCOMPARE(dialog.windowTitle(), u"환경설정"_qs);
@@ -180,7 +179,7 @@ private slots:
 
     void cancelChangesNothing()
     {
-        writeFile("[PERMITION]\r\nDEFAULT=7\r\n");
+        QVERIFY(writeFile("[PERMITION]\r\nDEFAULT=7\r\n"));
         const QByteArray before = readFile();
         LoadSettings();
         TfrmConfig dialog;
@@ -210,7 +209,7 @@ private slots:
         QFETCH(bool, utf8);
         const QString name = u"관리자"_qs;
         const QByteArray encoded = utf8 ? name.toUtf8() : toCodePage(name);
-        writeFile(bom + "[PERMITION]\r\nNAME01=" + encoded + "\r\n");
+        QVERIFY(writeFile(bom + "[PERMITION]\r\nNAME01=" + encoded + "\r\n"));
         LoadSettings();
         QCOMPARE(UserGroupNames.first(), name);
         TfrmConfig dialog;

@@ -35,7 +35,7 @@ class TestTreeEditing : public QObject {
 
 private slots:
     void initTestCase() { SetSettingsFileName(F.path(u"Brenvik.INI"_qs)); LoadSettings(); }
-    void init() { F.start(); }
+    void init() { QVERIFY(F.start()); }
     void cleanup() { F.stop(); }
 
     void moves_data()
@@ -79,9 +79,9 @@ private slots:
         QFETCH(QStringList, expanded);
         QFETCH(bool, up);
         QFETCH(QString, after);
-        F.open(outline);
+        QVERIFY(F.open(outline));
         expandOnly(expanded);
-        F.select(selected);
+        QVERIFY(F.select(selected));
         QTest::keyClick(F.Main->TreeList, up ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
         const QString expected = after.isEmpty() ? outline : after;
         QCOMPARE(F.outline(), expected);
@@ -104,9 +104,9 @@ private slots:
 
     void movedSubtreeKeepsItsExpansion()
     {
-        F.open(u"A,B(B1(B11))"_qs);
+        QVERIFY(F.open(u"A,B(B1(B11))"_qs));
         F.Main->TreeList->expandAll();
-        F.select(u"B"_qs);
+        QVERIFY(F.select(u"B"_qs));
         F.Main->actMoveUp->trigger();
         QCOMPARE(F.outline(), u"B(B1(B11)),A"_qs);
         QVERIFY(F.node(u"B"_qs)->isExpanded());
@@ -115,7 +115,7 @@ private slots:
 
     void moveDownFindsTheNodeAfterTheSubtree()
     {
-        F.open(u"A(A1(A11)),B"_qs);
+        QVERIFY(F.open(u"A(A1(A11)),B"_qs));
         F.Main->TreeList->expandAll();
         QCOMPARE(FindMoveDownTarget(F.node(u"A"_qs)), F.node(u"B"_qs));
         QCOMPARE(FindMoveDownTarget(F.node(u"A11"_qs)), F.node(u"B"_qs));
@@ -143,9 +143,9 @@ private slots:
         QFETCH(int, x);
         QFETCH(QString, after);
         const QString outline = u"A(A1,A2),B(B1),C"_qs;
-        F.open(outline);
+        QVERIFY(F.open(outline));
         F.Main->TreeList->expandAll();
-        F.select(dragged);
+        QVERIFY(F.select(dragged));
         const int y = target.isEmpty()
                           ? F.Main->TreeList->viewport()->height() - 2
                           : F.Main->TreeList->visualItemRect(F.node(target)).center().y();
@@ -167,10 +167,10 @@ private slots:
 
     void deleteTakesTheWholeSubtreeOutAndUndoBringsItBack()
     {
-        F.open(u"A(A1,A2(A21=2100)),B=2000"_qs);
+        QVERIFY(F.open(u"A(A1,A2(A21=2100)),B=2000"_qs));
         const int entries = MenuManager->Items().Count();
         QVERIFY(MenuManager->FindByCode(u"2100"_qs));
-        F.select(u"A"_qs);
+        QVERIFY(F.select(u"A"_qs));
         F.Prompter->Answers.enqueue(QMessageBox::Ok);
         QTest::keyClick(F.Main->TreeList, Qt::Key_Delete);
         QCOMPARE(F.Prompter->Questions.size(), 1);
@@ -202,8 +202,8 @@ private slots:
     void cascade()
     {
         QFETCH(bool, cascade);
-        F.open(u"A(B(C(D))),E"_qs);
-        F.select(u"A"_qs);
+        QVERIFY(F.open(u"A(B(C(D))),E"_qs));
+        QVERIFY(F.select(u"A"_qs));
         F.Main->EditMenuItem = [cascade](TMenuCollectionItem &item, bool &c) {
             item.SetPermission(6);
             c = cascade;
@@ -236,9 +236,9 @@ private slots:
     void undoRedo()
     {
         QFETCH(QString, change);
-        F.open(u"A(A1,A2(A21)),B(B1),C"_qs);
+        QVERIFY(F.open(u"A(A1,A2(A21)),B(B1),C"_qs));
         F.Main->TreeList->expandAll();
-        F.select(u"A2"_qs);
+        QVERIFY(F.select(u"A2"_qs));
         const QByteArray before = savedBytes();
         QTreeWidgetItem *selectedBefore = F.Main->TreeList->currentItem();
         F.Main->EditMenuItem = [](TMenuCollectionItem &item, bool &cascade) {
@@ -301,8 +301,8 @@ private slots:
 
     void savingMakesTheStateClean()
     {
-        F.open(u"A,B"_qs);
-        F.select(u"B"_qs);
+        QVERIFY(F.open(u"A,B"_qs));
+        QVERIFY(F.select(u"B"_qs));
         F.Main->actMoveUp->trigger();
         QVERIFY(F.Main->DataChanged);
         F.Main->actSave->trigger();
@@ -314,15 +314,15 @@ private slots:
         F.Main->actRedo->trigger();
         QVERIFY(!F.Main->DataChanged);
         // A newly opened document starts with nothing to undo.
-        F.open(u"X"_qs);
+        QVERIFY(F.open(u"X"_qs));
         QVERIFY(!F.Main->actUndo->isEnabled());
         QVERIFY(!F.Main->DataChanged);
     }
 
     void rightClickSelectsTheNode()
     {
-        F.open(u"A,B,C"_qs);
-        F.select(u"A"_qs);
+        QVERIFY(F.open(u"A,B,C"_qs));
+        QVERIFY(F.select(u"A"_qs));
         const QPoint at = F.Main->TreeList->visualItemRect(F.node(u"C"_qs)).center();
         QTest::mousePress(F.Main->TreeList->viewport(), Qt::RightButton, {}, at);
         QTest::mouseRelease(F.Main->TreeList->viewport(), Qt::RightButton, {}, at);
@@ -335,8 +335,8 @@ private slots:
 
     void groupAssignmentWithEmptyTextReachesCollapsedBranches()
     {
-        F.open(u"A(A1(A11)),B"_qs);
-        F.select(u"A1"_qs);
+        QVERIFY(F.open(u"A(A1(A11)),B"_qs));
+        QVERIFY(F.select(u"A1"_qs));
         F.Main->AcInsertSeperate->trigger(); // a separator inside A1
         for (QTreeWidgetItemIterator it(F.Main->TreeList); *it; ++it)
             NodeEntry(*it)->SetGroup(u"old"_qs);

@@ -39,11 +39,10 @@ QByteArray bigText(qsizetype at, const QByteArray &brk, const QByteArray &ending
     return text + "</Menu-list>" + ending;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 QByteArray compress(const QByteArray &text)
@@ -107,7 +106,7 @@ private slots:
         const QByteArray text = bigText(at, brk, ending);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.dat"));
-        writeFile(path, compressed ? compress(text) : text);
+        QVERIFY(writeFile(path, compressed ? compress(text) : text));
 
         TMenuCollection whole;
         whole.SetXML(text);
@@ -127,7 +126,7 @@ private slots:
         const QByteArray stream = compress(bigText(1000, "\r\n", "\r\n"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("broken.dat"));
-        writeFile(path, stream.left(stream.size() / 2));
+        QVERIFY(writeFile(path, stream.left(stream.size() / 2)));
         TCountingOwner owner;
         TMenuCollection items(&owner);
         items.Add()->SetCaption(QStringLiteral("kept"));
@@ -144,8 +143,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("menu.dat"));
-        writeFile(path, "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n  <Menu><Caption>a</Caption></Menu>\r\n"
-                        "  <Menu><Caption>b</Caption></Menu>\r\n</Menu-list>\r\n");
+        QVERIFY(writeFile(path, "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n  <Menu><Caption>a</Caption></Menu>\r\n"
+                        "  <Menu><Caption>b</Caption></Menu>\r\n</Menu-list>\r\n"));
         struct TOrderOwner : TMenuCollectionOwner {
             QStringList Seen;
             void RegisterItem(TMenuCollectionItem &item) override

@@ -1,10 +1,20 @@
 #include "vrelCodePage.h"
+#include "vrelErrors.h"
 
 #include <QtTest>
 
 class TestCodePage : public QObject {
     Q_OBJECT
 private slots:
+    // Without the system's converters every file would read as empty text:
+    // that is an error in every build, not a check left to debug builds.
+    void missingConverterIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, CodePageDecoder("no-such-code-page"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, CodePageEncoder("no-such-code-page"));
+        QCOMPARE(QByteArray(CodePageEncoder().encode(u"똠")), QByteArray("\x8C\x63"));
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("text");
@@ -36,6 +46,45 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(toCodePage(text), bytes);
+    }
+
+    // Bytes that start no character of the code page read as one "?" each and
+    // are counted; the byte after such a byte is read on its own.
+    void invalidBytesReadAsQuestionMarks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("invalid");
+        QTest::newRow("valid text") << QByteArray::fromHex("5B31305D20B0EDB0B4") << u"[10] 고객"_qs << qsizetype(0);
+        QTest::newRow("lone lead byte at the end") << QByteArray("ab\xB0") << u"ab?"_qs << qsizetype(1);
+        QTest::newRow("lead byte before an ASCII byte") << QByteArray("[a\x8C]sA]") << u"[a?]sA]"_qs << qsizetype(1);
+        QTest::newRow("lead byte without its trail range") << QByteArray("\xC7\x41\xB0\xED") << u"?A고"_qs
+                                                           << qsizetype(1);
+    }
+    void invalidBytesReadAsQuestionMarks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(qsizetype, invalid);
+        qsizetype counted = -1;
+        QCOMPARE(fromCodePage(bytes, &counted), text);
+        QCOMPARE(counted, invalid);
+    }
+
+    // Characters that are not shown (and that the converter underneath drops)
+    // still take their place as "?".
+    void invisibleCharactersBecomeQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("character");
+        const char32_t characters[] = {0x200B, 0xFEFF, 0x115F, 0x1160, 0xFFA0, 0xFE0F, 0x180B, 0xE0100, 0x2060};
+        for (char32_t c : characters)
+            QTest::addRow("U+%04X", uint(c)) << (c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c))));
+        QTest::newRow("lone surrogate") << QString(QChar(char16_t(0xD800)));
+    }
+    void invisibleCharactersBecomeQuestionMarks()
+    {
+        QFETCH(QString, character);
+        QCOMPARE(toCodePage(u"a"_qs + character + u"b"_qs), QByteArray("a?b"));
     }
 
     void byteOrderMarksSelectTheirEncoding_data()

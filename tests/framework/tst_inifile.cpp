@@ -78,6 +78,39 @@ private slots:
         QCOMPARE(read(path), "\xEF\xBB\xBF[A]\r\nK=" + u"고객"_qs.toUtf8() + "\r\nL=" + u"등록"_qs.toUtf8() + "\r\n");
     }
 
+    // Lines nobody changed go back with the bytes they were read with, bytes
+    // that are not code-page text included; such bytes read as "?", so a
+    // section whose name holds one still takes keys that read back.
+    void untouchedLinesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("section name with a lead byte before ']'")
+            << QByteArray("[a\x8C]sA]\r\nK=1\r\n") << u"a?"_qs << QByteArray("[a\x8C]sA]\r\nK=1\r\nNEW=v\r\n");
+        QTest::newRow("lone lead byte ending a value of another section")
+            << QByteArray("[X]\r\nK=ab\xB0\r\n[Y]\r\nL=2\r\n") << u"Y"_qs
+            << QByteArray("[X]\r\nK=ab\xB0\r\n[Y]\r\nL=2\r\nNEW=v\r\n");
+        QTest::newRow("invalid pair in a comment, new section")
+            << QByteArray("; \xC7\x41 note\r\n[X]\r\n") << u"Z"_qs
+            << QByteArray("; \xC7\x41 note\r\n[X]\r\n[Z]\r\nNEW=v\r\n");
+    }
+    void untouchedLinesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, after);
+        const QString path = write(before);
+        {
+            TVrelIniFile ini(path);
+            ini.WriteString(section, "NEW", "v");
+            ini.UpdateFile();
+        }
+        QCOMPARE(read(path), after);
+        TVrelIniFile again(path);
+        QCOMPARE(again.ReadString(section, "NEW", QString()), u"v"_qs);
+    }
+
     void createsAMissingFile()
     {
         const QString path = FDir.filePath(QStringLiteral("new.ini"));

@@ -10,6 +10,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <stdexcept>
+
+// A manager whose window commands fail with what the test hands it.
+class TFailingWindowClicks : public TVrelMenuManager {
+public:
+    std::function<void()> Fail;
+    void WindowClick(QObject *) override { Fail(); }
+};
+
 namespace {
 // The shape of built items: caption ("-" for a separator), "!" when disabled,
 // "~" when hidden, the submenu's items in parentheses. (The toolkit counts a
@@ -561,6 +570,40 @@ private slots:
         area->subWindowList().at(0)->close();
         emit w->menu()->aboutToShow();
         QCOMPARE(describe(w->menu()->actions()), "W1," + six + ",W2,&1 second");
+    }
+
+    // A click whose handling fails, with a library error or any other, ends
+    // in the standard error box for either kind of item, never in the event loop.
+    void failingClickReachesTheErrorBox_data()
+    {
+        QTest::addColumn<bool>("windowCommand");
+        QTest::addColumn<bool>("libraryError");
+        QTest::newRow("command, library error") << false << true;
+        QTest::newRow("command, other error") << false << false;
+        QTest::newRow("window command, library error") << true << true;
+        QTest::newRow("window command, other error") << true << false;
+    }
+    void failingClickReachesTheErrorBox()
+    {
+        QFETCH(bool, windowCommand);
+        QFETCH(bool, libraryError);
+        ScriptedPrompter prompter;
+        const auto fail = [libraryError] {
+            if (libraryError)
+                throw EVrelError(u"library failure"_qs);
+            throw std::runtime_error("other failure");
+        };
+        TFailingWindowClicks m;
+        m.Fail = fail;
+        m.OnCommand = [&](QObject *, TMenuCollectionItem *, bool, bool &) { fail(); };
+        addEntry(m.Items(), "command");
+        addEntry(m.Items(), "W", 1);
+        addEntry(m.Items(), "windows").SetMenuStyle(msWindows);
+        QMenuBar bar;
+        m.BuildMenus(&bar);
+        QAction *clicked = windowCommand ? bar.actions().at(1)->menu()->actions().at(0) : bar.actions().at(0);
+        clicked->trigger();
+        QCOMPARE(prompter.Errors, QStringList{libraryError ? u"library failure"_qs : u"other failure"_qs});
     }
 
     void windowCommandsWithoutAForm()

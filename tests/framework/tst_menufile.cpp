@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,11 +27,10 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 QByteArray zlibInflate(const QByteArray &stream)
@@ -171,6 +171,62 @@ QString errorOf(Operation &&operation)
     return QStringLiteral("<no error>");
 }
 
+// A definition of `entries` entries in which every stored property varies:
+// Korean text, characters outside the code page, line breaks of each kind in
+// values, negative and large numbers, every member of each enumeration and
+// set. The same count always gives the same entries.
+void buildVariedDefinition(TMenuCollection &c, int entries)
+{
+    const QString texts[] = {u"고객관리"_qs, u"[1000] 고객리스트"_qs, u"똠방각하 €"_qs, u"-"_qs,
+                             u"emoji \U0001F600 and \u00E9"_qs, u"A<B & C"_qs, QString()};
+    const QString hints[] = {QString(), u"a\r\nb"_qs, u"c\nd"_qs, u"e\rf"_qs, u"보기"_qs};
+    for (int i = 0; i < entries; ++i) {
+        TMenuCollectionItem *e = c.Add();
+        e->SetButtons(TCaptionButtons::FromMask(quint8(i % 32)));
+        e->SetCache(i % 2);
+        e->SetCaption(texts[i % 7] + QString::number(i));
+        e->SetChecked(i % 3 == 0);
+        e->SetCommand(i % 5 ? QString::number(1000 + i) : QString());
+        e->SetCount(i % 11 - 2);
+        e->SetEnabled(i % 4 != 0);
+        e->SetGroup(texts[(i + 3) % 7]);
+        e->SetGroupIndex(i % 256);
+        e->SetHidden(i % 6 == 0);
+        e->SetHint(hints[i % 5]);
+        e->SetHotKey(i % 9 ? QString() : u"Ctrl+F%1"_qs.arg(i % 12));
+        e->SetImageIndex(i % 13 - 1);
+        e->SetMenuStyle(TMenuStyle(i % 4));
+        e->SetModuleName(i % 5 ? QString::number(1000 + i) : QString());
+        e->SetOptions(TScreenOptions::FromMask(quint8(i % 16)));
+        e->SetParameters(i % 3 ? QString() : u"FRAME%1"_qs.arg(i));
+        e->SetPath(i % 8 ? QString() : u"c:\\화면\\%1"_qs.arg(i));
+        e->SetPermission(i % 7 == 0 ? -1 - i : (i * 2654435761u) % 65536);
+        e->SetRunStyle(TRunStyle(i % 8));
+        e->SetScreenStyle(i % 4);
+        e->SetSearch(i % 5 != 1);
+        e->SetShortCaption(texts[(i + 1) % 7]);
+        e->SetTabIndex(i);
+        e->SetTag(i % 2 ? 2147483647 : -2147483647 - 1);
+        e->SetToogle(i % 7 == 3);
+        e->SetTop(texts[i % 3]);
+        e->SetUnLoad(i % 10 == 0);
+        e->SetVisible(i % 12 != 0);
+    }
+}
+
+const TPropInfo &prop(const TXMLCollectionItem &item, QByteArrayView name)
+{
+    const TPropInfo *p = item.GetPropertyList().Find(name);
+    if (!p)
+        qFatal("no property %s", name.data());
+    return *p;
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 class TestMenuFile : public QObject {
@@ -237,6 +293,69 @@ private slots:
         QCOMPARE(back.XML(), c.XML());
     }
 
+    // Saving keeps the bytes that earlier versions of the writer produced for
+    // the same definition, in both forms, over many writer and zlib blocks.
+    void savedBytesStayTheSame_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("plain, few") << 7 << int(smText) << 5078
+                                 << QByteArray("0c5a19398cb5418c21712fe1ed8cee2beec496d8debbdb4879fe9ce5c2079fc9");
+        QTest::newRow("compressed, few") << 7 << int(smBinary) << 955
+                                 << QByteArray("3e865c8bc3c87bc9ae37e12359e471b9d3a741d2b4350c490560a20aa067ca7b");
+        QTest::newRow("plain, many blocks") << 3000 << int(smText) << 2222015
+                                 << QByteArray("fb009d3cd5917788e9718ea2c55fd5af5597a38ca66f1c1e68c6bf7d9c9dc88a");
+        QTest::newRow("compressed, many blocks") << 3000 << int(smBinary) << 133748
+                                 << QByteArray("fb232a88929521d13bb9ce718833e4a81580f01c4fa3ba209d8b5c4e7cd7cf0d");
+    }
+    void savedBytesStayTheSame()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, mode);
+        QFETCH(int, size);
+        QFETCH(QByteArray, digest);
+        TMenuCollection c;
+        buildVariedDefinition(c, entries);
+        c.SetSaveMode(TSaveMode(mode));
+        c.SaveToFile(path(u"varied.dat"_qs));
+        const QByteArray bytes = readFile(path(u"varied.dat"_qs));
+        QCOMPARE(bytes.size(), size);
+        QCOMPARE(sha256(bytes), digest);
+    }
+
+    // Texts that repeat in a file read are held once: a top-level caption
+    // and its Top, the Top down the subtree, a code as Command and ModuleName.
+    void repeatedTextsAreHeldOnce_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("otherEntry");
+        QTest::addColumn<QString>("otherProperty");
+        QTest::newRow("caption and its Top") << 0 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("Top of the next entry") << 1 << u"Top"_qs << 0 << u"Top"_qs;
+        QTest::newRow("Top past a separator") << 3 << u"Top"_qs << 0 << u"Caption"_qs;
+        QTest::newRow("code and module") << 1 << u"ModuleName"_qs << 1 << u"Command"_qs;
+    }
+    void repeatedTextsAreHeldOnce()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, property);
+        QFETCH(int, otherEntry);
+        QFETCH(QString, otherProperty);
+        TMenuCollection c;
+        c.SetSaveMode(smText);
+        QVERIFY(c.LoadFromFile(samplePath()));
+        auto text = [&](int index, const QString &name) -> const QString & {
+            return prop(*c.Items(index), name.toLatin1()).GetStr(*c.Items(index));
+        };
+        QCOMPARE(text(entry, property), text(otherEntry, otherProperty));
+        QVERIFY(text(entry, property).isSharedWith(text(otherEntry, otherProperty)));
+        c.SaveToFile(path(u"shared.dat"_qs));
+        QCOMPARE(readFile(path(u"shared.dat"_qs)), FSample);
+    }
+
     void archiveHasNoEffect_data()
     {
         QTest::addColumn<int>("mode");
@@ -290,7 +409,7 @@ private slots:
     void plainFileForms()
     {
         QFETCH(QByteArray, bytes);
-        writeFile(path(u"form.dat"_qs), bytes);
+        QVERIFY(writeFile(path(u"form.dat"_qs), bytes));
         TMenuCollection c;
         c.SetSaveMode(smText);
         QVERIFY(c.LoadFromFile(path(u"form.dat"_qs)));
@@ -334,7 +453,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        writeFile(path(u"broken.z"_qs), bytes);
+        QVERIFY(writeFile(path(u"broken.z"_qs), bytes));
         TMenuCollection c;
         c.Add()->SetCaption(u"kept"_qs);
         QCOMPARE(errorOf<EZCompressionError>([&] { c.LoadFromFile(path(u"broken.z"_qs)); }), message);
@@ -342,12 +461,38 @@ private slots:
         QCOMPARE(c.Items(0)->Caption(), u"kept"_qs);
     }
 
+    // One rule tells the two forms apart by their content: compressed only
+    // when the file starts with a zlib stream that really inflates.
+    void formIsToldByContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("compressed");
+        TMenuCollection c;
+        buildWorkedExample(c);
+        c.SaveToFile(path(u"form.z"_qs));
+        const QByteArray stream = readFile(path(u"form.z"_qs));
+        QTest::newRow("plain") << FSample << false;
+        QTest::newRow("compressed") << stream << true;
+        QTest::newRow("compressed, cut short") << stream.left(stream.size() / 2) << true;
+        QTest::newRow("plain, first line starts like a zlib header") << "x^" + FSample.mid(2) << false;
+        QTest::newRow("plain with a byte-order mark") << "\xEF\xBB\xBF" + FSample << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("neither form") << QByteArray("PK\x03\x04 no menu at all") << true;
+    }
+    void formIsToldByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, compressed);
+        QVERIFY(writeFile(path(u"form.dat"_qs), bytes));
+        QCOMPARE(MenuFileForm(path(u"form.dat"_qs)) == TMenuFileForm::Compressed, compressed);
+    }
+
     void bytesAfterTheCompressedStreamAreIgnored()
     {
         TMenuCollection c;
         buildWorkedExample(c);
         c.SaveToFile(path(u"trailing.z"_qs));
-        writeFile(path(u"trailing.z"_qs), readFile(path(u"trailing.z"_qs)) + "trailing bytes\r\n");
+        QVERIFY(writeFile(path(u"trailing.z"_qs), readFile(path(u"trailing.z"_qs)) + "trailing bytes\r\n"));
         TMenuCollection back;
         QVERIFY(back.LoadFromFile(path(u"trailing.z"_qs)));
         QCOMPARE(back.XML(), c.XML());
@@ -356,7 +501,7 @@ private slots:
     void savingReplacesTheWholeFile()
     {
         const QString target = path(u"replace.dat"_qs);
-        writeFile(target, QByteArray(10000, 'x'));
+        QVERIFY(writeFile(target, QByteArray(10000, 'x')));
         const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(target, permissions));
         TMenuCollection c;
@@ -389,7 +534,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         buildWorkedExample(c);
         c.SetSaveMode(smText);
@@ -424,7 +569,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         fillBlocks(c, 3);
         c.SetSaveMode(smText);
@@ -447,7 +592,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         TMenuCollection c;
         fillBlocks(c, 2);
         {
@@ -465,7 +610,7 @@ private slots:
             QSKIP("the super-user may write into read-only directories");
         QTemporaryDir dir;
         const QString target = dir.filePath(u"menu.dat"_qs);
-        writeFile(target, "old contents\r\n");
+        QVERIFY(writeFile(target, "old contents\r\n"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         TMenuCollection c;
         c.SetSaveMode(smText);
@@ -480,7 +625,7 @@ private slots:
         if (geteuid() == 0)
             QSKIP("the super-user may read every file");
         const QString target = path(u"unreadable.dat"_qs);
-        writeFile(target, FSample);
+        QVERIFY(writeFile(target, FSample));
         QFile::setPermissions(target, QFile::WriteOwner);
         TMenuCollection c;
         c.SetSaveMode(smText);

@@ -354,13 +354,21 @@ private slots:
     {
         TVrelMenuManager m;
         QVERIFY(m.SetFileName(FLookupFile));
-        QVERIFY_THROWS_EXCEPTION(EFOpenError, m.Append(FDir.filePath("missing.dat")));
         try {
             m.Append(FLookupFile); // plain text is not a zlib stream
             QFAIL("no error");
         } catch (const EZLibError &e) {
             QCOMPARE(e.Message(), "data error"); // zlib's own text
         }
+        QCOMPARE(m.Count(), 6);
+    }
+
+    // A file that does not exist has nothing to append, and that is no error.
+    void appendOfMissingFileAppendsNothing()
+    {
+        TVrelMenuManager m;
+        QVERIFY(m.SetFileName(FLookupFile));
+        m.Append(FDir.filePath("missing.dat"));
         QCOMPARE(m.Count(), 6);
     }
 

@@ -77,6 +77,29 @@ QByteArray bigEndian32(quint32 v)
     return QByteArray(bytes, 4);
 }
 
+// A device that hands out its bytes and then fails instead of ending, as a
+// file on a failing disk does.
+class TFailingInput : public QIODevice {
+public:
+    explicit TFailingInput(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (FBytes.isEmpty())
+            return -1;
+        const qint64 n = qMin(maxSize, qint64(FBytes.size()));
+        memcpy(data, FBytes.constData(), size_t(n));
+        FBytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+};
+
 } // namespace
 
 class TestZLib : public QObject {
@@ -117,6 +140,37 @@ private slots:
         const QByteArray stream = compress(data, TCompressionLevel(level));
         QCOMPARE(zlibInflate(stream, data.size()), data);
         QCOMPARE(decompress(stream), data);
+    }
+
+    // Handed over in pieces of any size, a text deflates to the bytes that
+    // CompressStream makes of it whole.
+    void compressorTakesPiecesOfAnySize_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("piece");
+        const QByteArray text = menuLikeText(300000);
+        QTest::newRow("empty") << QByteArray() << 1;
+        QTest::newRow("one byte at a time") << menuLikeText(3 * kZBlockSize + 5) << 1;
+        QTest::newRow("odd pieces") << text << 4099;
+        QTest::newRow("one block less one") << text << int(kZBlockSize - 1);
+        QTest::newRow("one block") << text << int(kZBlockSize);
+        QTest::newRow("one block and one") << randomBytes(5 * kZBlockSize) << int(kZBlockSize + 1);
+        QTest::newRow("the whole at once") << text << int(text.size());
+    }
+    void compressorTakesPiecesOfAnySize()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, piece);
+        QByteArray stream;
+        TZCompressor compressor(TCompressionLevel::clDefault, [&](QByteArrayView block) {
+            QVERIFY(block.size() <= kZBlockSize);
+            stream += block;
+        });
+        for (qsizetype at = 0; at < data.size(); at += piece)
+            compressor.Write(QByteArrayView(data).sliced(at, std::min<qsizetype>(piece, data.size() - at)));
+        compressor.Finish();
+        QCOMPARE(stream, compress(data));
+        QCOMPARE(zlibInflate(stream, data.size()), data);
     }
 
     void headerFollowsTheLevel_data()
@@ -271,6 +325,36 @@ private slots:
         DecompressStream(in, out);
         QCOMPARE(result, data);
         QCOMPARE(in.pos(), stream.size());
+    }
+
+    // A read error part-way through the input is an error in either
+    // direction: compressing must not write a valid stream of only the part
+    // that was read.
+    void inputThatFailsIsAFileError_data()
+    {
+        QTest::addColumn<bool>("compressing");
+        QTest::addColumn<QByteArray>("readable");
+        QTest::newRow("compress") << true << menuLikeText(3 * kZBlockSize / 2);
+        QTest::newRow("compress, nothing readable") << true << QByteArray();
+        QTest::newRow("decompress") << false << compress(randomBytes(4 * kZBlockSize)).left(kZBlockSize + 10);
+    }
+    void inputThatFailsIsAFileError()
+    {
+        QFETCH(bool, compressing);
+        QFETCH(QByteArray, readable);
+        TFailingInput in(readable);
+        QByteArray result;
+        QBuffer out(&result);
+        out.open(QIODevice::WriteOnly);
+        try {
+            if (compressing)
+                CompressStream(in, out, TCompressionLevel::clDefault);
+            else
+                DecompressStream(in, out);
+            QFAIL("no error raised");
+        } catch (const EZCompressionError &e) {
+            QCOMPARE(e.Message(), u"file error"_qs);
+        }
     }
 
     void outputThatCannotBeWrittenIsAFileError()

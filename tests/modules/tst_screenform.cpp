@@ -51,11 +51,10 @@ class TestScreenForm : public QObject {
         return sub;
     }
     QString positionFile(const QString &screenId) const { return FSaved->filePath(screenId + ".sav"); }
-    void writePosition(const QString &screenId, const QByteArray &text)
+    [[nodiscard]] bool writePosition(const QString &screenId, const QByteArray &text)
     {
         QFile file(positionFile(screenId));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
     }
 
 private slots:
@@ -119,7 +118,7 @@ private slots:
         QFETCH(int, initHeight);
         QFETCH(QRect, expected);
         if (!file.isEmpty())
-            writePosition("1000", file);
+            QVERIFY(writePosition("1000", file));
         TVrelForm *form = newScreen("1000");
         QMdiSubWindow *sub = asMdiChild(form);
         sub->setGeometry(33, 44, 333, 222);
@@ -141,7 +140,7 @@ private slots:
 
     void maximizedFirstChildKeepsEverything()
     {
-        writePosition("1000", "[POSITION]\nLEFT=10\nTOP=20\nWIDTH=400\nHEIGHT=250\n");
+        QVERIFY(writePosition("1000", "[POSITION]\nLEFT=10\nTOP=20\nWIDTH=400\nHEIGHT=250\n"));
         asMdiChild(newScreen("2000"))->showMaximized();
         TVrelForm *form = newScreen("1000");
         form->SetInitWidth(500);
@@ -238,7 +237,7 @@ private slots:
         QFETCH(bool, maximized);
         QFETCH(bool, savePosition);
         const QByteArray old("[POSITION]\r\nLEFT=1\r\n");
-        writePosition("1000", old);
+        QVERIFY(writePosition("1000", old));
         TVrelForm *form = newScreen("1000");
         form->SetSavePosition(savePosition);
         QMdiSubWindow *sub = asMdiChild(form);
@@ -250,16 +249,18 @@ private slots:
         QCOMPARE(file.readAll(), old);
     }
 
-    // A save directory that does not exist: the destructor neither raises nor
-    // stops; the module and its window are still given back.
+    // A save directory that does not exist: the destructor reports it but
+    // neither raises nor stops; the module and its window are still given back.
     void unwritablePositionFileDoesNotStopDestruction()
     {
+        ScriptedPrompter prompter;
         ModuleLoader->SetSavePath(FSaved->filePath("missing/"));
         QVERIFY(AcquireWindowUsage("trtest.so"));
         TVrelForm *form = newScreen("1000");
         form->SetModuleName("trtest.so");
         QVERIFY_THROWS_EXCEPTION(EIniFileException, form->SaveScreenPosition());
         delete form;
+        QCOMPARE(prompter.Errors, QStringList{"Unable to write to " + FSaved->filePath("missing/1000.sav")});
         QCOMPARE(WindowUsageList->Count(), 0);
         QVERIFY(!QFileInfo::exists(FSaved->filePath("missing")));
     }
@@ -459,6 +460,36 @@ private slots:
         link.SetSenderHandle(a->Handle());
         a->SendLink(link);
         QCOMPARE(received, 1);
+    }
+
+    // A link handler that fails ends only its own handling: the error reaches
+    // the standard error box, the other receivers and the sender go on.
+    void failingLinkHandlerIsReported_data()
+    {
+        QTest::addColumn<bool>("libraryError");
+        QTest::newRow("library error") << true;
+        QTest::newRow("other error") << false;
+    }
+    void failingLinkHandlerIsReported()
+    {
+        QFETCH(bool, libraryError);
+        ScriptedPrompter prompter;
+        TVrelForm *a = newScreen("1000");
+        TVrelForm *b = newScreen("1010");
+        TVrelForm *c = newScreen("1010");
+        QStringList log;
+        b->SetOnLinkReceive([&](QObject *, TVrelLink &) {
+            log.append("b");
+            if (libraryError)
+                throw EVrelError(u"링크 처리 실패"_qs);
+            throw std::runtime_error("link failed");
+        });
+        c->SetOnLinkReceive([&](QObject *, TVrelLink &) { log.append("c"); });
+        a->SendLink("Refresh", "", "", "1010", -1, stWindow);
+        log.append("sent");
+        log.sort();
+        QCOMPARE(log, (QStringList{"b", "c", "sent"}));
+        QCOMPARE(prompter.Errors, QStringList{libraryError ? u"링크 처리 실패"_qs : u"link failed"_qs});
     }
 
     // A receiver may send links itself; they arrive before its handler returns.

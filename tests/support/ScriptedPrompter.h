@@ -1,12 +1,14 @@
 // A prompter for tests: records every box the code under test shows and
-// answers from queues that the test fills. An unexpected question fails loudly
-// instead of blocking on a dialog.
+// answers from queues that the test fills. A question the test did not script
+// an answer for fails the test (it is answered Cancel so that the code under
+// test can go on to its end) instead of blocking on a dialog.
 #pragma once
 
 #include "vrelPrompt.h"
 
 #include <QQueue>
 #include <QStringList>
+#include <QTest>
 
 class ScriptedPrompter final : public TVrelPrompter {
 public:
@@ -40,7 +42,8 @@ public:
     {
         Questions.append({caption, text, buttons});
         if (Answers.isEmpty()) {
-            qWarning("ScriptedPrompter: unexpected question %s", qPrintable(text));
+            const QByteArray what = "unexpected question: " + caption.toUtf8() + " | " + text.toUtf8();
+            QTest::qFail(what.constData(), __FILE__, __LINE__);
             return QMessageBox::Cancel;
         }
         return Answers.dequeue();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +14,12 @@ struct VrelMenuResult {
 
 // The exit code, stdout and stderr of one run; Code -1 when it did not end
 // normally within a minute.
-inline VrelMenuResult vrelmenu(const QStringList &args, const QString &workingDirectory = QString())
+inline VrelMenuResult vrelmenu(const QStringList &args, const QString &workingDirectory = QString(),
+                               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setWorkingDirectory(workingDirectory);
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(VREL_BIN_DIR "/vrelmenu"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return {};

@@ -6,8 +6,11 @@
 // (the same definition in UTF-8 with a byte-order mark and only the elements
 // that differ from a new entry), count-too-large.dat and findings.dat.
 #include "CheckCases.h"
+#include "FaultInjection.h"
 #include "VrelMenuRunner.h"
+#include "vrelZLib.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,11 +32,10 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 const QByteArray kPlainTree = "기초정보\n"
@@ -127,9 +129,9 @@ private slots:
         const QString missing = temp("missing.dat");
         const QString broken = temp("broken.dat");   // zlib header, then no valid deflate block
         const QString truncated = temp("truncated.dat");
-        writeFile(broken, QByteArray::fromHex("789CFFFFFFFF"));
+        QVERIFY(writeFile(broken, QByteArray::fromHex("789CFFFFFFFF")));
         const QByteArray compressed = readFile(data("compressed.dat"));
-        writeFile(truncated, compressed.left(compressed.size() / 2));
+        QVERIFY(writeFile(truncated, compressed.left(compressed.size() / 2)));
         const struct {
             const char *label;
             QString path;
@@ -207,7 +209,7 @@ private slots:
 
     void dumpOfAnEmptyDefinition()
     {
-        writeFile(temp("empty.dat"), "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n</Menu-list>\r\n");
+        QVERIFY(writeFile(temp("empty.dat"), "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n</Menu-list>\r\n"));
         const VrelMenuResult r = vrelmenu({"dump", temp("empty.dat")});
         QCOMPARE(r.Code, 0);
         QCOMPARE(QJsonDocument::fromJson(r.Out).object(), QJsonObject({{"entries", QJsonArray()}}));
@@ -284,7 +286,7 @@ private slots:
         for (int i = 0; i < 300; ++i)
             text += "  <Menu><Caption>" + QByteArray::number(i) + "</Caption><Count>1</Count></Menu>\r\n";
         text += "  <Menu><Caption>leaf</Caption></Menu>\r\n</Menu-list>\r\n";
-        writeFile(temp("chain.dat"), text);
+        QVERIFY(writeFile(temp("chain.dat"), text));
         const VrelMenuResult stat = vrelmenu({"stat", temp("chain.dat")});
         QCOMPARE(stat.Code, 0);
         QVERIFY(stat.Out.contains("greatest depth: 301\n"));
@@ -337,14 +339,59 @@ private slots:
         QCOMPARE(r.Out, QByteArray());
     }
 
-    // A plain file whose first byte happens to be 0x78 without a zlib check
-    // value is still plain.
+    // A plain file whose first line starts like a zlib header is still plain:
+    // the compressed form is tried only when the stream really inflates.
+    void formIsToldFromTheContent_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("0x78 without a check value") << QByteArray("x<"); // 0x783C % 31 is 28
+        QTest::newRow("a valid zlib header") << QByteArray("x^");        // 0x785E % 31 is 0
+        QTest::newRow("header of the best compression") << QByteArray("x\xDA");
+    }
     void formIsToldFromTheContent()
     {
+        QFETCH(QByteArray, start);
         QByteArray text = readFile(data("plain.dat"));
-        text.replace(0, 2, "x<"); // 0x78 0x3C: (0x78 * 256 + 0x3C) % 31 is 28
-        writeFile(temp("x.dat"), text);
-        QCOMPARE(vrelmenu({"tree", temp("x.dat")}).Out, kPlainTree);
+        text.replace(0, 2, start);
+        QVERIFY(writeFile(temp("x.dat"), text));
+        const VrelMenuResult r = vrelmenu({"tree", temp("x.dat")});
+        QCOMPARE(r.Err, QByteArray());
+        QCOMPARE(r.Out, kPlainTree);
+    }
+
+    // Converting onto a failing disk: the failure is reported with exit code
+    // 1, the old file stays as it was and nothing is left beside it, also when
+    // the program is killed half-way through the save.
+    void convertOnFailingDisk_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<bool>("kill");
+        QTest::addColumn<QString>("to");
+        for (const char *to : {"plain", "compressed"}) {
+            for (const char *op : {"write", "fdatasync", "close"})
+                QTest::addRow("%s fails, %s", op, to) << QByteArray(op) << false << QString::fromLatin1(to);
+            QTest::addRow("killed while writing, %s", to) << QByteArray("write") << true << QString::fromLatin1(to);
+        }
+    }
+    void convertOnFailingDisk()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(bool, kill);
+        QFETCH(QString, to);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString out = dir.filePath("out.dat");
+        QVERIFY(writeFile(out, "old contents"));
+        const VrelMenuResult r = vrelmenu({"convert", data("plain.dat"), out, "--to", to}, QString(),
+                                          faultEnvironment(op, dir.path(), kill));
+        if (kill) {
+            QCOMPARE(r.Code, -1);
+        } else {
+            QCOMPARE(r.Code, 1);
+            QVERIFY2(r.Err.startsWith("vrelmenu: Cannot create file \"" + out.toUtf8() + "\". "), r.Err.constData());
+        }
+        QCOMPARE(readFile(out), QByteArray("old contents"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.dat"});
     }
 
     // After "--" every argument is a file name, even one that looks like an option.
@@ -374,7 +421,7 @@ private slots:
                                                 "앞선 메뉴의 하위 메뉴 수(Count)가 모자랄 수 있습니다\n"
                                                 "line 5: GroupIndex -1이(가) 0..255 밖에 있습니다\n"
                                                 "line 6: Buttons 값이 저장한 뒤 같게 읽히지 않습니다 "
-                                                "(줄바꿈이나 태그가 든 값)\n"
+                                                "(줄바꿈, 태그 또는 코드 페이지 949에 없는 문자가 든 값)\n"
                                                 "line 7: 하위 메뉴 수(Count -1)가 음수입니다\n");
     }
     void check()
@@ -451,6 +498,40 @@ private slots:
         const VrelMenuResult r = vrelmenu({"check", file});
         QCOMPARE(r.Code, 1);
         QVERIFY2(r.Out.endsWith("두 메뉴를 다 보는 사용자 그룹 Level 1\n"), r.Out.constData());
+    }
+
+    // Bytes that are not code-page text read as "?": check names their lines,
+    // in either form of the file.
+    void checkNamesBytesThatAreNotText_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("plain") << false;
+        QTest::newRow("compressed") << true;
+    }
+    void checkNamesBytesThatAreNotText()
+    {
+        QFETCH(bool, compress);
+        const QByteArray text = "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n"
+                                "  <Menu><Caption>ok</Caption></Menu>\r\n"
+                                "  <Menu><Caption>ab\xB0</Caption></Menu>\r\n"
+                                "  <Menu><Caption>\xB0\xED</Caption><Hint>[a\x8C]\xC7\x41</Hint></Menu>\r\n"
+                                "</Menu-list>\r\n";
+        QByteArray bytes = text;
+        if (compress) {
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            QByteArray packed;
+            QBuffer out(&packed);
+            out.open(QIODevice::WriteOnly);
+            CompressStream(in, out, TCompressionLevel::clDefault);
+            bytes = packed;
+        }
+        writeFile(temp("invalid.dat"), bytes);
+        const VrelMenuResult r = vrelmenu({"check", temp("invalid.dat")});
+        QCOMPARE(QString::fromUtf8(r.Out), u"line 4: 코드 페이지 949 글자가 아닌 바이트 1개가 \"?\"로 읽힙니다\n"
+                                           u"line 5: 코드 페이지 949 글자가 아닌 바이트 2개가 \"?\"로 읽힙니다\n"_qs);
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Err, QByteArray());
     }
 
     void stat_data()

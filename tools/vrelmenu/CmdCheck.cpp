@@ -2,13 +2,35 @@
 // rules the editor's problem list runs.
 #include "VrelMenuTool.h"
 
+#include "vrelErrors.h"
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
+#include "vrelUserGroups.h"
+#include "vrelZLib.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
+
+// The file's text as the reader sees it: inflated when it is compressed.
+QByteArray menuFileText(const QString &path, TMenuFileForm form)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(path, file.errorString());
+    if (form == TMenuFileForm::Plain)
+        return file.readAll();
+    QByteArray text;
+    QBuffer out(&text);
+    out.open(QIODevice::WriteOnly);
+    DecompressStream(file, out);
+    return text;
+}
 
 int runCheck(const TToolArgs &args)
 {
@@ -27,8 +49,12 @@ int runCheck(const TToolArgs &args)
         options.GroupNames = ReadUserGroupNames(TVrelIniFile(settings));
     }
     TMenuCollection items;
-    LoadMenuFile(args.Positional[0], items);
-    const std::vector<TMenuFinding> findings = CheckMenuList(items, options);
+    const TMenuFileForm form = LoadMenuFile(args.Positional[0], items);
+    std::vector<TMenuFinding> findings = CheckMenuList(items, options);
+    const std::vector<TMenuFinding> bytes = CheckMenuTextBytes(menuFileText(args.Positional[0], form));
+    findings.insert(findings.end(), bytes.begin(), bytes.end());
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; });
     QString out;
     for (const TMenuFinding &f : findings)
         out += QStringLiteral("line %1: %2\n").arg(EntryLine(f.Entry)).arg(f.Text);
@@ -57,7 +83,8 @@ extern const TToolCommand CheckCommand{
     "  - a hot key used twice among entries one user group can both reach, and\n"
     "    two entries of one menu with the same & access key;\n"
     "  - an entry no user group can reach (permission 0, or no group shared with\n"
-    "    every ancestor).\n"
+    "    every ancestor);\n"
+    "  - bytes that are not code page 949 text (they read as \"?\").\n"
     "User groups are named Level 1 to Level 16, or as the editor's settings file\n"
     "given with --settings names them.\n"
     "Each line starts with the line of the entry in the (inflated) file text.\n"

@@ -57,15 +57,6 @@ void WriteError(QStringView message)
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
-TMenuFileForm DetectMenuFileForm(QByteArrayView head)
-{
-    if (head.size() < 2)
-        return TMenuFileForm::Plain;
-    const auto b0 = static_cast<unsigned char>(head[0]);
-    const auto b1 = static_cast<unsigned char>(head[1]);
-    return b0 == 0x78 && (b0 * 256 + b1) % 31 == 0 ? TMenuFileForm::Compressed : TMenuFileForm::Plain;
-}
-
 namespace {
 // The form of the file at `path`; a file that is missing, a directory or
 // cannot be opened raises "Cannot open file "%s". %s".
@@ -76,10 +67,7 @@ TMenuFileForm inspectMenuFile(const QString &path)
         throw EFOpenError(path, QStringLiteral("No such file or directory"));
     if (info.isDir())
         throw EFOpenError(path, QStringLiteral("Is a directory"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(path, file.errorString());
-    return DetectMenuFileForm(file.read(2));
+    return MenuFileForm(path);
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 // whichever form it is stored.
 #pragma once
 
+#include "vrelMenu.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QJsonDocument>
@@ -58,13 +60,6 @@ void WriteOut(QByteArrayView bytes);
 void WriteJson(const QJsonDocument &document);
 // "vrelmenu: " + message + line break, on stderr.
 void WriteError(QStringView message);
-
-enum class TMenuFileForm { Plain, Compressed };
-
-// The form of a menu file, told by its first two bytes: a zlib header (0x78
-// and a check value that makes the pair a multiple of 31) is the compressed
-// form; anything else is plain text.
-TMenuFileForm DetectMenuFileForm(QByteArrayView head);
 
 // Reads the menu file at `path` in the form it is stored in. A missing file, a
 // directory, a file that cannot be opened and a broken compressed stream raise
