@@ -1157,9 +1157,10 @@ void TfrmMain::ExecuteCompare()
 bool TfrmMain::CompareWithFile(const QString &FileName)
 {
     TMenuCollection older;
-    // Told apart by their content, as a merge tells them.
-    older.SetSaveMode(startsAsPlainMenu(FileName) ? smText : smBinary);
     try {
+        // Told apart by their content, as a merge tells them.
+        const bool compressed = QFileInfo::exists(FileName) && MenuFileForm(FileName) == TMenuFileForm::Compressed;
+        older.SetSaveMode(compressed ? smBinary : smText);
         if (!older.LoadFromFile(FileName)) {
             Prompter().ShowError(aboutFile(FileName, TVrelMenuManager::kNoMenuFile));
             return false;

@@ -7,6 +7,7 @@
 #include "vrelMenu.h"
 #include "vrelPermissionCsv.h"
 #include "vrelPrompt.h"
+#include "vrelSaveFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -381,11 +381,11 @@ bool TPermissionTable::eventFilter(QObject *watched, QEvent *event)
 bool TPermissionTable::ExportCsv(const QString &fileName)
 {
     const TDocumentList document = CopyDocument(*FMain.TreeList);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WritePermissionCsv(*document.Items, groupNames())) < 0 ||
-        !file.commit()) {
+    // The old file stays as it was when any part of the write fails.
+    TVrelSaveFile file(fileName);
+    if (!file.Open() || !file.Write(WritePermissionCsv(*document.Items, groupNames())) || !file.Commit()) {
         Prompter().ShowError(QStringLiteral("%1\n\nCSV 파일을 쓸 수 없습니다: %2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                                 .arg(QDir::toNativeSeparators(fileName), file.ErrorString()));
         return false;
     }
     return true;

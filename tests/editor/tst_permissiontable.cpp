@@ -130,7 +130,7 @@ private slots:
         UserGroupNames[1] = u"창고"_qs;
         UserGroupNames[2] = u"감사"_qs;
     }
-    void init() { F.start(); }
+    void init() { QVERIFY(F.start()); }
     void cleanup() { F.stop(); }
 
     void rowsInTreeOrderAndColumnsPerGroup()
@@ -273,6 +273,14 @@ private slots:
         QVERIFY(!F.Main->DataChanged);
     }
 
+    void csvExportThatCannotBeWrittenIsReported()
+    {
+        open();
+        QVERIFY(!table().ExportCsv(F.path(u"no such folder/masks.csv"_qs)));
+        QCOMPARE(F.Prompter->Errors.size(), 1);
+        QVERIFY(F.Prompter->Errors.first().contains(u"no such folder"_qs));
+    }
+
     void csvRowsThatMatchNothingAreReported()
     {
         open();
@@ -367,7 +375,7 @@ private slots:
         QVERIFY(pane.List->topLevelItemCount() > 0);
         QTreeWidgetItem *row = pane.List->topLevelItem(0);
         QCOMPARE(row->text(0) + u'|' + row->text(1), first);
-        F.select(u"B"_qs);
+        QVERIFY(F.select(u"B"_qs));
         pane.List->scrollToItem(row);
         QTest::mouseClick(pane.List->viewport(), Qt::LeftButton, {}, pane.List->visualItemRect(row).center());
         QCOMPARE(F.selectedText(), selected);
