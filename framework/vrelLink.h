@@ -5,6 +5,8 @@
 // synchronous delivery (see TVrelForm::SendLink).
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelStringList.h"
 
 #include <QString>
@@ -28,9 +30,9 @@ using TVrelLinkEvent = std::function<void(QObject *Sender, TVrelLink &Link)>;
 // The parameter rule of links and screen parameter lists: a non-empty value
 // replaces the entry of that name (letter case not significant) or is
 // appended; an empty value deletes the entry, so an empty value never travels.
-void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value);
+VREL_EXPORT void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value);
 
-class TVrelLink {
+class VREL_EXPORT TVrelLink {
 public:
     TVrelLink() = default;
     TVrelLink(const TVrelLink &) = delete;

@@ -4,6 +4,8 @@
 // with plain text searches. Text is 8-bit, in code page 949.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelErrors.h"
 
 #include <QByteArray>
@@ -36,7 +38,7 @@ enum class TPropKind {
 
 // Description of one stored property: name, kind, member names of enumerations
 // and sets in ordinal order, and how to get and set the value on an item.
-struct TPropInfo {
+struct VREL_EXPORT TPropInfo {
     using GetOrdFn = qint64 (*)(const TXMLCollectionItem &);
     using SetOrdFn = void (*)(TXMLCollectionItem &, qint64);
     using GetStrFn = QString (*)(const TXMLCollectionItem &);
@@ -66,7 +68,7 @@ struct TPropInfo {
 // The stored properties of an item class, sorted by name (ASCII letters without
 // regard to case, a prefix before the longer name), with a case-insensitive
 // lookup by name.
-class TPropList {
+class VREL_EXPORT TPropList {
 public:
     explicit TPropList(std::vector<TPropInfo> properties);
     const std::vector<TPropInfo> &Items() const { return FItems; }
@@ -210,16 +212,16 @@ private:
 
 // Text form of a property value and its reading back (kinds as above).
 // PropertyToText gives Unicode text; the file holds it in the code page.
-QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop);
+VREL_EXPORT QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop);
 // Reads the 8-bit text of an element into the property. Returns false, leaving
 // the property unchanged, when the text does not fit the property's kind.
-bool TextToProperty(TXMLCollectionItem &item, const TPropInfo &prop, QByteArrayView text);
+VREL_EXPORT bool TextToProperty(TXMLCollectionItem &item, const TPropInfo &prop, QByteArrayView text);
 
 // Element name stem of a class: the part of its name between the first
 // character and the first "Collection"; empty when there is none.
-QByteArray ElementStem(QByteArrayView className);
+VREL_EXPORT QByteArray ElementStem(QByteArrayView className);
 
-class TXMLCollectionItem {
+class VREL_EXPORT TXMLCollectionItem {
 public:
     virtual ~TXMLCollectionItem();
     TXMLCollectionItem(const TXMLCollectionItem &) = delete;
@@ -256,7 +258,7 @@ private:
 
 enum TSaveMode : quint8 { smBinary, smText };
 
-class TXMLCollection {
+class VREL_EXPORT TXMLCollection {
 public:
     virtual ~TXMLCollection();
     TXMLCollection(const TXMLCollection &) = delete;
@@ -342,7 +344,7 @@ private:
 // (the file cannot be created, a write is cut short, the file cannot be put in
 // place) raises "Cannot create file "%s". %s" and leaves an existing file as
 // it was.
-class TXMLCollectionWriter {
+class VREL_EXPORT TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
 
@@ -372,4 +374,4 @@ private:
 
 // Splits 8-bit text into lines at CR LF, a lone CR and a lone LF; a line break
 // at the very end does not start a further line.
-std::vector<QByteArrayView> SplitLines(QByteArrayView text);
+VREL_EXPORT std::vector<QByteArrayView> SplitLines(QByteArrayView text);

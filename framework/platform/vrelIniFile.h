@@ -6,18 +6,20 @@
 // read in.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelErrors.h"
 
 #include <QString>
 #include <QStringList>
 
 // "Unable to write to %s"
-class EIniFileException : public EVrelError {
+class VREL_EXPORT EIniFileException : public EVrelError {
 public:
     using EVrelError::EVrelError;
 };
 
-class TVrelIniFile {
+class VREL_EXPORT TVrelIniFile {
 public:
     // Reads the file; a missing or unreadable file reads as empty.
     explicit TVrelIniFile(const QString &fileName);
