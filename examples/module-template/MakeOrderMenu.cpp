@@ -18,6 +18,7 @@ TMenuCollectionItem &addEntry(TMenuCollection &menu, const QString &caption, con
     TMenuCollectionItem &entry = *TMenuCollectionItem::Create(menu);
     entry.SetCaption(caption);
     entry.SetTop(top);
+    entry.SetPermission(0xFFFF); // every user group
     return entry;
 }
 

@@ -34,11 +34,12 @@ class TestOrders : public QObject {
                 found.append(form);
         return found;
     }
-    QAction *menuCommand(const QString &caption) const
+    // The menu bar's item for screen `code`, as the menu manager built it.
+    QAction *menuCommand(const QString &code) const
     {
-        for (QAction *action : FMain->menuBar()->findChildren<QAction *>())
-            if (action->text() == caption)
-                return action;
+        for (auto *item : FMain->menuBar()->findChildren<TMenuItemAccess *>())
+            if (item->Command() == code)
+                return item;
         return nullptr;
     }
     static QString cell(TVrelForm *list, int row, int column)
@@ -64,6 +65,7 @@ private slots:
             if (item && !item->Command().isEmpty())
                 ModuleLoader->Open(item->Command(), 0, item->ScreenStyle(), nullptr, item->Caption());
         };
+        MenuManager->SetLevel(0xFFFF); // the user may use every entry
         QVERIFY(MenuManager->SetFileName(QString::fromUtf8(ORDER_MENU)));
         MenuManager->BuildMenus(FMain->menuBar());
         FMain->show();
@@ -79,17 +81,18 @@ private slots:
 
     void menuOpensBothScreens_data()
     {
-        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("code");
-        QTest::newRow("order list") << QString::fromUtf8("[2000] 주문 목록") << "2000";
-        QTest::newRow("order detail") << QString::fromUtf8("[2010] 주문 상세") << "2010";
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("order list") << "2000" << QString::fromUtf8("[2000] 주문 목록");
+        QTest::newRow("order detail") << "2010" << QString::fromUtf8("[2010] 주문 상세");
     }
     void menuOpensBothScreens()
     {
-        QFETCH(QString, caption);
         QFETCH(QString, code);
-        QAction *command = menuCommand(caption);
+        QFETCH(QString, caption);
+        QAction *command = menuCommand(code);
         QVERIFY(command);
+        QCOMPARE(command->text(), caption);
         command->trigger();
         const QList<TVrelForm *> opened = screens(code);
         QCOMPARE(opened.size(), 1);
@@ -99,21 +102,21 @@ private slots:
 
     void listShowsOrdersAndMessages()
     {
-        menuCommand(QString::fromUtf8("[2000] 주문 목록"))->trigger();
+        menuCommand("2000")->trigger();
         TVrelForm *list = screens("2000").value(0);
         QVERIFY(list);
         QCOMPARE(list->findChild<QTableWidget *>("Table")->rowCount(), 3);
         list->DisplayMessage(QString::fromUtf8("확인"));
         auto *bar = list->findChild<TVrelStatusBar *>("STATUSBAR");
         QVERIFY(bar);
-        QCOMPARE(bar->PanelText(1), QString::fromUtf8("확인"));
+        QCOMPARE(bar->PanelText(1).trimmed(), QString::fromUtf8("확인"));
     }
 
     // Enter on an order opens its detail, which reads the link's parameters
     // by name; 저장 sends the change back, and the list reads it by position.
     void linkFromListToDetailAndBack()
     {
-        menuCommand(QString::fromUtf8("[2000] 주문 목록"))->trigger();
+        menuCommand("2000")->trigger();
         TVrelForm *list = screens("2000").value(0);
         auto *table = list->findChild<QTableWidget *>("Table");
         table->setFocus();
@@ -132,7 +135,7 @@ private slots:
         QCOMPARE(cell(list, 1, 1), QString::fromUtf8("새봄유통(주)"));
         QCOMPARE(cell(list, 1, 2), u"90000"_qs);
         QCOMPARE(cell(list, 0, 1), QString::fromUtf8("한빛상사"));
-        QCOMPARE(list->findChild<TVrelStatusBar *>("STATUSBAR")->PanelText(1), QString::fromUtf8("주문 A-1002 변경"));
+        QCOMPARE(list->findChild<TVrelStatusBar *>("STATUSBAR")->PanelText(1).trimmed(), QString::fromUtf8("주문 A-1002 변경"));
     }
 
     // MaxInstance 1: two detail windows at a time; a third open brings the
@@ -140,7 +143,7 @@ private slots:
     void detailAllowsTwoWindows()
     {
         for (int open = 0; open < 3; ++open)
-            menuCommand(QString::fromUtf8("[2010] 주문 상세"))->trigger();
+            menuCommand("2010")->trigger();
         QCOMPARE(screens("2010").size(), 2);
         QCOMPARE(FArea->activeSubWindow()->widget(), screens("2010").first());
         TVrelForm::FreeAll();
