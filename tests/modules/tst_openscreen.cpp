@@ -216,21 +216,84 @@ private slots:
         TVrelForm::FreeAll();
     }
 
-    // A listed module whose open screens carry its name in other letter case:
-    // refused, nothing counted, nothing brought to the front.
-    void listedButNoFormCarriesTheName()
+    // A module listed in the window usage with no open screen of it (an
+    // admission taken by hand): refused, nothing counted, nothing brought to
+    // the front.
+    void listedButNoOpenScreen()
     {
         loader().Open("1010", 0, 0, nullptr, QString());
-        TTestScreenClass registered;
-        useTestScreen(5, "TR9999.so");
-        loader().Open("9999", 0, 0, nullptr, QString());
-        FHost->Area->setActiveSubWindow(children().first());
         QMdiSubWindow *active = FHost->Area->activeSubWindow();
+        QVERIFY(AcquireWindowUsage("tr9999.so"));
+        TTestScreenClass registered;
+        useTestScreen(5);
         loader().Open("9999", 0, 0, nullptr, QString());
-        QCOMPARE(children().size(), 2);
+        QCOMPARE(children().size(), 1);
         QCOMPARE(usage("tr9999.so"), 1);
         QCOMPARE(FHost->Area->activeSubWindow(), active);
-        TVrelForm::FreeAll();
+    }
+
+    // Windows are counted under the library that made them, whatever the
+    // form's ModuleName says: test modules that allow two windows, with the
+    // ModuleName of the original in a copy that was not renamed, none at all,
+    // or their own in other letter case. Both windows are admitted, closing
+    // them gives everything back, and the screen opens again.
+    void windowsCountedByTheirLibrary_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("logged"); // a ModuleName naming another library is logged
+        QTest::newRow("ModuleName of the original") << "9002" << true;
+        QTest::newRow("empty ModuleName") << "9003" << false;
+        QTest::newRow("ModuleName in other letter case") << "9004" << true;
+    }
+    void windowsCountedByTheirLibrary()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, logged);
+        const QString library = "tr" + code + ".so";
+        for (int open = 0; logged && open < 3; ++open)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(library + " made a form whose ModuleName"));
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        loader().Open(code, 0, 0, nullptr, QString());
+        loader().Open(code, 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 2);
+        QCOMPARE(usage(library), 2);
+        QCOMPARE(formOf(children().first())->ModuleName(), library);
+        for (QMdiSubWindow *sub : children())
+            sub->close();
+        runDeferredDeletes();
+        QCOMPARE(usage(library), 0);
+        QCOMPARE(useCountOf(library), 0);
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR + library));
+        loader().Open(code, 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 1);
+    }
+
+    // A copy of module 9001 that was not renamed (tr9002.so, ModuleName
+    // "tr9001.so"), open beside the original: closing the copy gives back its
+    // own library, never the original's, which stays loaded under its open
+    // window.
+    void closingACopyKeepsTheOriginalLoaded()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr9002.so made a form whose ModuleName tr9001.so"));
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        loader().Open("9001", 0, 0, nullptr, QString());
+        loader().Open("9002", 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 2);
+        children().last()->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QCOMPARE(useCountOf("tr9001.so"), 1);
+        QCOMPARE(usage("tr9001.so"), 1);
+        QVERIFY(isMapped(VREL_TEST_MODULE_DIR "tr9001.so"));
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9002.so"));
+        TVrelForm *original = formOf(children().first());
+        QCOMPARE(original->ScreenID(), u"9001"_qs);
+        original->resize(300, 150); // its code is still mapped
+        children().first()->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9001.so"));
     }
 
     // A failed load gives its admission back: later opens are not refused.
