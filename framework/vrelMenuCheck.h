@@ -99,3 +99,8 @@ VREL_EXPORT std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items
 // a save would write the "?" in their place. Entry indexes count entry lines.
 // Text in a Unicode form (with a byte-order mark) has no such bytes.
 VREL_EXPORT std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text);
+
+// CheckMenuTextBytes on the text of the menu file `fileName`, inflated first
+// when the file is compressed. A file that cannot be read raises "Cannot open
+// file "%s". %s"; a broken stream raises its zlib error.
+VREL_EXPORT std::vector<TMenuFinding> CheckMenuFileBytes(const QString &fileName);
