@@ -173,7 +173,7 @@ void PreviewRebuild(benchmark::State &state)
 {
     auto main = openWindow(state.range(0));
     main->show();
-    main->actGroupView->trigger();
+    main->actPreView->trigger();
     main->Preview->Refresh();
     for (auto _ : state) {
         untimed(state, [&] {
