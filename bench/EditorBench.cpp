@@ -173,7 +173,7 @@ void PreviewRebuild(benchmark::State &state)
 {
     auto main = openWindow(state.range(0));
     main->show();
-    main->actPreView->trigger();
+    main->actGroupView->trigger();
     main->Preview->Refresh();
     for (auto _ : state) {
         untimed(state, [&] {

@@ -148,6 +148,7 @@ void TfrmMain::createActions()
         {&acFindNext, "acFindNext", "", "", -1, {QKeySequence(Qt::Key_F3)}, &TfrmMain::FindNext},
         {&acCopy, "acCopy", "복사", "메뉴 내용을 복사하여 새 메뉴를 만듭니다", -1, {}, &TfrmMain::DoCopy},
         {&actCheck, "actCheck", "검사", "메뉴 정의에서 문제를 찾아 목록으로 보입니다", -1, {QKeySequence(Qt::Key_F7)}, &TfrmMain::ExecuteCheck},
+        {&actGroupView, "actGroupView", "그룹별 보기", "사용자 그룹이 보게 될 메뉴를 트리 옆에 보입니다", 7, {QKeySequence(Qt::Key_F8)}, &TfrmMain::ExecuteGroupView},
     };
     for (const Row &row : rows) {
         const QString shortHint = QString::fromUtf8(row.ShortHint);
@@ -240,6 +241,7 @@ void TfrmMain::createToolBar()
     button("tbRedo", actRedo);
     ToolBar1->addSeparator();
     button("tbPreview", actPreView);
+    button("tbGroupView", actGroupView);
     ToolBar1->addSeparator();
     button("tbAbout", actAbout);
 
@@ -356,6 +358,7 @@ void TfrmMain::createMenus()
 
     QMenu *view = newMenu("mnuView", "보기(&V)");
     item(view, "mnuPreView", "미리보기(&P)...", actPreView);
+    item(view, "mnuGroupView", "그룹별 보기(&G)", actGroupView);
     actPermissionTable = new QAction(QStringLiteral("권한표"), this);
     actPermissionTable->setObjectName(QStringLiteral("actPermissionTable"));
     actPermissionTable->setStatusTip(QStringLiteral("권한표|모든 메뉴의 사용자 그룹 권한을 표로 보고 바꿉니다"));
@@ -417,8 +420,8 @@ void TfrmMain::createPreview()
     Preview = new TPreviewPane(*TreeList, this);
     addDockWidget(Qt::RightDockWidgetArea, Preview);
     Preview->hide();
-    actPreView->setCheckable(true);
-    connect(Preview, &QDockWidget::visibilityChanged, actPreView, &QAction::setChecked);
+    actGroupView->setCheckable(true);
+    connect(Preview, &QDockWidget::visibilityChanged, actGroupView, &QAction::setChecked);
     connect(Preview, &TPreviewPane::EntryChosen, this, &TfrmMain::FocusNode);
     // Every step done, undone or redone, and every change of the tree's
     // nodes (open, close), is a change of the document.
@@ -802,6 +805,11 @@ void TfrmMain::ExecuteCollapse()
 }
 
 void TfrmMain::ExecutePreview()
+{
+    DoSave();
+}
+
+void TfrmMain::ExecuteGroupView()
 {
     Preview->setVisible(!Preview->isVisible());
 }

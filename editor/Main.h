@@ -82,6 +82,8 @@ public:
     // Goes on with the last search; before any search it asks for the text.
     void FindNext();
     void ExecutePreview();
+    // Shows or hides the preview pane (the menu as a user level sees it).
+    void ExecuteGroupView();
     void AboutExecute();
     void tbCalcClick();
     void mnuGroupClick();
@@ -115,7 +117,7 @@ public:
     // Actions, in the order of the action list.
     QAction *actNew, *actOpen, *actClose, *acAppend, *actSave, *actSaveAs, *actExitApp, *actDelete,
         *actAbout, *actAdd, *actAddChild, *AcInsertSeperate, *actEdit, *actPreView, *actExpand, *acCollapse,
-        *actFind, *actMoveUp, *actMoveDown, *acFindNext, *acCopy, *actCheck;
+        *actFind, *actMoveUp, *actMoveDown, *acFindNext, *acCopy, *actCheck, *actGroupView;
     QList<QAction *> ActionList;
 
     QList<QIcon> ImageList1;   // 11 pictures of 16 × 16
@@ -135,7 +137,7 @@ public:
     // they find; F7.
     void ExecuteCheck();
     TProblemList *Problems = nullptr;
-    // The menu as a chosen user level sees it, beside the tree (actPreView).
+    // The menu as a chosen user level sees it, beside the tree (actGroupView).
     TPreviewPane *Preview = nullptr;
 
     // Review of permissions and versions. The permission table (보기 →

@@ -219,6 +219,7 @@ private slots:
             {"acFindNext", "", "", false, QKeySequence(Qt::Key_F3)},
             {"acCopy", "복사", "메뉴 내용을 복사하여 새 메뉴를 만듭니다", false, {}},
             {"actCheck", "검사", "메뉴 정의에서 문제를 찾아 목록으로 보입니다", false, QKeySequence(Qt::Key_F7)},
+            {"actGroupView", "그룹별 보기", "사용자 그룹이 보게 될 메뉴를 트리 옆에 보입니다", true, QKeySequence(Qt::Key_F8)},
         };
         for (const auto &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromUtf8(r.Short)
@@ -250,7 +251,7 @@ private slots:
                                                               && !w->objectName().startsWith(u"qt_"))
                     toolbar << w->objectName();
         QCOMPARE(toolbar, (QStringList{u"tbNew"_qs, u"tbOpen"_qs, u"tbSave"_qs, u"tbEdit"_qs, u"tbAdd"_qs,
-                                       u"tbAddChild"_qs, u"tbDelete"_qs, u"tbUndo"_qs, u"tbRedo"_qs, u"tbPreview"_qs, u"tbAbout"_qs,
+                                       u"tbAddChild"_qs, u"tbDelete"_qs, u"tbUndo"_qs, u"tbRedo"_qs, u"tbPreview"_qs, u"tbGroupView"_qs, u"tbAbout"_qs,
                                        u"Level"_qs, u"tbCalc"_qs}));
         QCOMPARE(FMain->findChild<QToolButton *>(u"tbSave"_qs)->defaultAction(), FMain->actSave);
 
@@ -273,7 +274,8 @@ private slots:
                               u"그룹 일괄지정(&G)"_qs, u"-"_qs, u"위로(&M)"_qs, u"아래로(&W)"_qs, u"-"_qs,
                               u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"검사(&K)"_qs, u"-"_qs, u"옵션(&O)..."_qs}));
         QCOMPARE(texts(bar.at(2)->menu()),
-                 (QStringList{u"미리보기(&P)..."_qs, u"권한표(&T)"_qs, u"-"_qs, u"모두 펼치기(&E)"_qs, u"모두 접기(&C)"_qs}));
+                 (QStringList{u"미리보기(&P)..."_qs, u"그룹별 보기(&G)"_qs, u"권한표(&T)"_qs, u"-"_qs, u"모두 펼치기(&E)"_qs,
+                              u"모두 접기(&C)"_qs}));
         QCOMPARE(texts(bar.at(3)->menu()), QStringList{u"프로그램 정보(&A)..."_qs});
         QCOMPARE(texts(FMain->TreePopup),
                  (QStringList{u"메뉴 추가(&A)"_qs, u"하위메뉴 추가(&C)"_qs, u"메뉴 삭제(&D)"_qs, u"-"_qs,

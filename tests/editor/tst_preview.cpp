@@ -60,7 +60,7 @@ class TestPreview : public QObject {
     void showPane()
     {
         if (!pane().isVisible())
-            F.Main->actPreView->trigger();
+            F.Main->actGroupView->trigger();
         QVERIFY(pane().isVisible());
     }
 
@@ -112,13 +112,13 @@ private slots:
     void toolbarButtonAndViewMenuShowAndHideThePane()
     {
         open();
-        auto *button = F.Main->findChild<QToolButton *>(u"tbPreview"_qs);
+        auto *button = F.Main->findChild<QToolButton *>(u"tbGroupView"_qs);
         button->click();
         QVERIFY(pane().isVisible());
         QVERIFY(button->isChecked());
         QVERIFY(F.Main->dockWidgetArea(&pane()) == Qt::RightDockWidgetArea);
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Admin(Users),Help(About,Old!)"_qs);
-        F.Main->findChild<QAction *>(u"mnuPreView"_qs)->trigger();
+        F.Main->findChild<QAction *>(u"mnuGroupView"_qs)->trigger();
         QVERIFY(!pane().isVisible());
         QVERIFY(!button->isChecked());
         // Nothing was saved or asked on the way.
@@ -184,7 +184,7 @@ private slots:
         showPane();
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Admin(Users),Help(About,Old!)"_qs);
         // Hidden again, a change waits for the next showing.
-        F.Main->actPreView->trigger();
+        F.Main->actGroupView->trigger();
         F.Main->actNew->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(pane().tvMenu->model()->rowCount(), 3);

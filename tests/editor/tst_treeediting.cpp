@@ -352,6 +352,23 @@ private slots:
         QCOMPARE(saved.Items(3)->Caption(), u"-"_qs);
     }
 
+    void previewOfAnUnsavedDocumentAsksForAName()
+    {
+        F.Main->actNew->trigger();
+        F.Main->EditMenuItem = [](TMenuCollectionItem &item, bool &) {
+            item.SetCaption(u"N"_qs);
+            return true;
+        };
+        F.Main->actAdd->trigger();
+        const QString file = F.path(u"preview.dat"_qs);
+        F.Prompter->SaveNames.enqueue(file);
+        F.Main->findChild<QToolButton *>(u"tbPreview"_qs)->click();
+        QCOMPARE(F.Prompter->SaveDialogs, 1);
+        QCOMPARE(F.Main->CurrentFile, file);
+        QCOMPARE(fileOutline(file), u"N"_qs);
+        QVERIFY(!F.Main->DataChanged);
+    }
+
     void undoAndRedoAreOnTheEditMenuAndToolbar()
     {
         QCOMPARE(F.Main->actUndo->shortcut(), QKeySequence(u"Ctrl+Z"_qs));

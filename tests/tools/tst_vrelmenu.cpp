@@ -512,9 +512,10 @@ private slots:
     {
         QFETCH(bool, compress);
         const QByteArray text = "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n"
-                                "  <Menu><Caption>ok</Caption></Menu>\r\n"
-                                "  <Menu><Caption>ab\xB0</Caption></Menu>\r\n"
-                                "  <Menu><Caption>\xB0\xED</Caption><Hint>[a\x8C]\xC7\x41</Hint></Menu>\r\n"
+                                "  <Menu><Caption>ok</Caption><Permission>65535</Permission></Menu>\r\n"
+                                "  <Menu><Caption>ab\xB0</Caption><Permission>65535</Permission></Menu>\r\n"
+                                "  <Menu><Caption>\xB0\xED</Caption><Hint>[a\x8C]\xC7\x41</Hint>"
+                                "<Permission>65535</Permission></Menu>\r\n"
                                 "</Menu-list>\r\n";
         QByteArray bytes = text;
         if (compress) {
