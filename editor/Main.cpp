@@ -241,7 +241,6 @@ void TfrmMain::createToolBar()
     button("tbRedo", actRedo);
     ToolBar1->addSeparator();
     button("tbPreview", actPreView);
-    button("tbGroupView", actGroupView);
     ToolBar1->addSeparator();
     button("tbAbout", actAbout);
 
@@ -275,6 +274,15 @@ void TfrmMain::createToolBar()
     connect(tbCalc, &QToolButton::clicked, this, [this] { run([this] { tbCalcClick(); }); });
     tbCalc->setAccessibleName(QStringLiteral("권한 계산기"));
     ToolBar2->addWidget(tbCalc);
+    // The preview per user group sits beside the level, which is about the
+    // same groups.
+    ToolBar2->addSeparator();
+    auto *tbGroupView = new QToolButton(ToolBar2);
+    tbGroupView->setObjectName(QStringLiteral("tbGroupView"));
+    tbGroupView->setDefaultAction(actGroupView);
+    tbGroupView->setAutoRaise(true);
+    tbGroupView->setFixedSize(25, 24);
+    ToolBar2->addWidget(tbGroupView);
 }
 
 void TfrmMain::createMenus()

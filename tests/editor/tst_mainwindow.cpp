@@ -251,8 +251,8 @@ private slots:
                                                               && !w->objectName().startsWith(u"qt_"))
                     toolbar << w->objectName();
         QCOMPARE(toolbar, (QStringList{u"tbNew"_qs, u"tbOpen"_qs, u"tbSave"_qs, u"tbEdit"_qs, u"tbAdd"_qs,
-                                       u"tbAddChild"_qs, u"tbDelete"_qs, u"tbUndo"_qs, u"tbRedo"_qs, u"tbPreview"_qs, u"tbGroupView"_qs, u"tbAbout"_qs,
-                                       u"Level"_qs, u"tbCalc"_qs}));
+                                       u"tbAddChild"_qs, u"tbDelete"_qs, u"tbUndo"_qs, u"tbRedo"_qs, u"tbPreview"_qs, u"tbAbout"_qs,
+                                       u"Level"_qs, u"tbCalc"_qs, u"tbGroupView"_qs}));
         QCOMPARE(FMain->findChild<QToolButton *>(u"tbSave"_qs)->defaultAction(), FMain->actSave);
 
         auto texts = [](const QMenu *menu) {
