@@ -13,7 +13,7 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 SAMPLE   := examples/sample.dat
 
-.PHONY: setup build run host test check asan-test bench fuzz
+.PHONY: setup build run host test check asan-test sdk-test bench fuzz
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -45,7 +45,17 @@ asan-test: setup
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: check asan-test
+# The SDK as a module author gets it: installed into a temporary prefix, the
+# module template built against that prefix (not the source tree) and its test run.
+sdk-test: build
+	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
+	cmake --install $(BUILD) --prefix "$$prefix/sdk" >/dev/null && \
+	cmake -S examples/module-template -B "$$prefix/template" -G Ninja \
+	  -DCMAKE_PREFIX_PATH="$$prefix/sdk" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
+	cmake --build "$$prefix/template" -j $(JOBS) && \
+	cd "$$prefix/template" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+test: check asan-test sdk-test
 
 bench: build
 	$(BUILD)/bin/vrel_bench

@@ -131,8 +131,9 @@ TVrelForm::~TVrelForm()
         MenuManager->RemoveChild(this);
     FParams.reset();
     FResult.reset();
-    if (!FModuleName.isEmpty())
-        ReleaseModule(FModuleName);
+    const QString module = CountedModule();
+    if (!module.isEmpty())
+        ReleaseModule(module);
 }
 
 const QList<TVrelForm *> &TVrelForm::Forms()

@@ -3,6 +3,8 @@
 // (TVrelParams) and link menu entries (TLinkMenuItem, TLinkMenuItems).
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelLink.h"
 #include "vrelMiniXML.h"
 #include "vrelStringList.h"
@@ -22,7 +24,7 @@ class QMdiSubWindow;
 
 // A screen's "name=value" list (Params and Result of a form). Entries are set
 // by the parameter rule of links; the framework fills neither list.
-class TVrelParams {
+class VREL_EXPORT TVrelParams {
 public:
     TVrelParams() = default;
     TVrelParams(const TVrelParams &) = delete;
@@ -46,7 +48,7 @@ using TShortCut = quint16;
 class TLinkMenuItems;
 
 // One link menu entry of a screen.
-class TLinkMenuItem {
+class VREL_EXPORT TLinkMenuItem {
 public:
     TLinkMenuItems *Collection() const { return FCollection; }
 
@@ -76,7 +78,7 @@ private:
 
 // The link menu entries of a screen form, owned by the form, which is also
 // their owner for storing and naming.
-class TLinkMenuItems {
+class VREL_EXPORT TLinkMenuItems {
 public:
     explicit TLinkMenuItems(QObject *owner) : FOwner(owner) {}
     TLinkMenuItems(const TLinkMenuItems &) = delete;
@@ -94,7 +96,7 @@ private:
 };
 
 // Description of a screen module: author, description and version texts.
-class TVrelModuleInfo {
+class VREL_EXPORT TVrelModuleInfo {
 public:
     const QString &Author() const { return FAuthor; }
     void SetAuthor(const QString &value) { FAuthor = value; }
@@ -127,7 +129,7 @@ inline constexpr int SysMenuGroupCommand = 8034;
 // The window messages of screens and of the main window, told apart by the
 // first parameter: 3024 shows a text in the status bar, 3025 is a posted error
 // code, 4044 carries a link; 0 asks the main window for its link menu or setup.
-class TVrelMessage : public QEvent {
+class VREL_EXPORT TVrelMessage : public QEvent {
 public:
     enum : int { cmNone = 0, cmDisplayMessage = 3024, cmPopUpMessage = 3025, cmLink = 4044 };
 
@@ -151,18 +153,18 @@ private:
 };
 
 // Delivers `link` to `receiver` synchronously as the link message.
-void SendLinkMessage(QObject *receiver, TVrelLink &link);
+VREL_EXPORT void SendLinkMessage(QObject *receiver, TVrelLink &link);
 
 // Runs the printer setup dialog with `parent` as parent. Programs use Qt's page
 // setup dialog; tests install their own.
 using TPrinterSetupRunner = std::function<void(QWidget *parent)>;
-TPrinterSetupRunner SetPrinterSetupRunner(TPrinterSetupRunner runner);
+VREL_EXPORT TPrinterSetupRunner SetPrinterSetupRunner(TPrinterSetupRunner runner);
 
 // The base of every screen. A screen form belongs to the application: it is
 // listed in Forms() from construction to destruction, frees itself when it is
 // closed in any style, and on destruction saves its position, gives back its
 // window count and its module.
-class TVrelForm : public QWidget {
+class VREL_EXPORT TVrelForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -183,6 +185,10 @@ public:
     void SetGroup(int value) { FGroup = value; }
     const QString &ModuleName() const { return FModuleName; }
     void SetModuleName(const QString &value) { FModuleName = value; }
+    // The module under which this form's window and library use are counted:
+    // the library the loader created the form from, whatever ModuleName says
+    // later; for a form made without the loader, its ModuleName.
+    const QString &CountedModule() const { return FLoadedFrom.isEmpty() ? FModuleName : FLoadedFrom; }
     int InitHeight() const { return FInitHeight; }
     void SetInitHeight(int value) { FInitHeight = value; }
     int InitWidth() const { return FInitWidth; }
@@ -299,6 +305,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The loader records the library it created the form from (FLoadedFrom).
+    friend class TVrelModuleLoader;
+
     void InitializeNewForm();
     // The window whose bounds are the screen's: the MDI sub-window or the form.
     QWidget *frame() const;
@@ -313,6 +322,7 @@ private:
     // then sets the defaults that differ.
     quintptr FHandle;
     QString FModuleName;
+    QString FLoadedFrom;
     int FGroup = 0;
     int FInitHeight = 0;
     int FInitWidth = 0;

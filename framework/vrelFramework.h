@@ -3,15 +3,17 @@
 // Both are counted: only the first start-up and the last shut-down take effect.
 #pragma once
 
+#include "vrelGlobal.h"
+
 // Makes the process-wide objects: the window usage list `WindowUsageList`
 // (vrelWindowManager.h), the module loader `ModuleLoader` (vrelModule.h) and
 // the menu manager `MenuManager` (vrelMenu.h).
-void VrelInitialize();
+VREL_EXPORT void VrelInitialize();
 // Destroys every screen form still open, then frees them in the reverse order.
-void VrelFinalize();
+VREL_EXPORT void VrelFinalize();
 
 // Start-up for the lifetime of the guard; `main` holds one.
-class TVrelFramework {
+class VREL_EXPORT TVrelFramework {
 public:
     TVrelFramework() { VrelInitialize(); }
     ~TVrelFramework() { VrelFinalize(); }

@@ -4,6 +4,8 @@
 // The same unit holds the small routines on 16-bit permission masks.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QHashFunctions>
 #include <QRecursiveMutex>
 #include <QString>
@@ -28,7 +30,7 @@ using PHashData = THashData *;
 // kIndexFrom records also keeps an index of its records by their whole key
 // (under Qt's seeded string hash) and searches through that instead: a file
 // with many keys of one hash costs no more to look up in than any other.
-class THashSubList {
+class VREL_EXPORT THashSubList {
 public:
     THashSubList() = default;
     THashSubList(const THashSubList &) = delete;
@@ -74,9 +76,9 @@ private:
 
 // The hash of a key over its UTF-16 code units; a table's bucket for the key
 // is this modulo the table's size.
-quint32 KeyHash(QStringView AKey);
+VREL_EXPORT quint32 KeyHash(QStringView AKey);
 
-class TVrelHashList {
+class VREL_EXPORT TVrelHashList {
 public:
     // Makes NearPrime(HashSize) empty buckets; a negative size raises a range error.
     explicit TVrelHashList(int HashSize);
@@ -114,7 +116,7 @@ private:
 };
 
 // Holds a table's lock for a scope: for a Search and the use of its record.
-class TVrelHashLock {
+class VREL_EXPORT TVrelHashLock {
 public:
     explicit TVrelHashLock(const TVrelHashList &list) : FList(list) { FList.Lock(); }
     ~TVrelHashLock() { FList.UnLock(); }
@@ -125,14 +127,14 @@ private:
     const TVrelHashList &FList;
 };
 
-bool IsPrime(quint32 N);
+VREL_EXPORT bool IsPrime(quint32 N);
 // The number of buckets for a requested size: the prime nearest above or,
 // for some sizes, below it (0 and 1 give 7, 100 gives 97, 20000 gives 19997).
-quint32 NearPrime(quint32 N);
+VREL_EXPORT quint32 NearPrime(quint32 N);
 
 // Bit ABit (0..15) of a 16-bit mask; bit i stands for user group i+1.
 // SetBit raises a range error for a bit outside 0..15 and leaves the mask as
 // it was; ClearBit leaves the mask as it was and TestBit answers false for such a bit.
-void SetBit(quint16 &AMask, int ABit);
-void ClearBit(quint16 &AMask, int ABit);
-bool TestBit(quint16 AMask, int ABit);
+VREL_EXPORT void SetBit(quint16 &AMask, int ABit);
+VREL_EXPORT void ClearBit(quint16 &AMask, int ABit);
+VREL_EXPORT bool TestBit(quint16 AMask, int ABit);

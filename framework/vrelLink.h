@@ -9,6 +9,8 @@
 // it (for example from a literal in the module's read-only data) is unloaded.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelStringList.h"
 
 #include <QString>
@@ -32,13 +34,13 @@ using TVrelLinkEvent = std::function<void(QObject *Sender, TVrelLink &Link)>;
 // The parameter rule of links and screen parameter lists: a non-empty value
 // replaces the entry of that name (letter case not significant) or is
 // appended; an empty value deletes the entry, so an empty value never travels.
-void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value);
+VREL_EXPORT void SetParameter(TVrelStringList<> &list, const QString &name, const QString &value);
 
 // A copy of `text` whose characters live in memory of its own, never in the
 // read-only data of the library that made `text`.
-QString OwnedText(const QString &text);
+VREL_EXPORT QString OwnedText(const QString &text);
 
-class TVrelLink {
+class VREL_EXPORT TVrelLink {
 public:
     TVrelLink() = default;
     TVrelLink(const TVrelLink &) = delete;

@@ -5,6 +5,10 @@
 #include "vrelMiniXML.h"
 #include "vrelModule.h"
 #include "vrelShortCut.h"
+#include "vrelZLib.h"
+
+#include <QBuffer>
+#include <QFile>
 
 #include <QDir>
 #include <QHash>
@@ -418,4 +422,18 @@ std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text)
                                     .arg(invalid)});
     }
     return findings;
+}
+
+std::vector<TMenuFinding> CheckMenuFileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    if (MenuFileForm(fileName) == TMenuFileForm::Plain)
+        return CheckMenuTextBytes(file.readAll());
+    QByteArray text;
+    QBuffer out(&text);
+    out.open(QIODevice::WriteOnly);
+    DecompressStream(file, out);
+    return CheckMenuTextBytes(text);
 }

@@ -7,6 +7,8 @@
 // their texts.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ class TMenuCollectionItem;
 // The tree that a flat menu list encodes: for every entry placed in the tree
 // its parent and its level and, when a Count asks past the end of the list,
 // the list error and the entry that asked.
-struct TMenuShape {
+struct VREL_EXPORT TMenuShape {
     // Per entry placed, in list order (entry i is Items(i)): the index of its
     // parent, -1 for a top-level entry, and its level, 1 for a top-level entry.
     std::vector<qsizetype> Parent;
@@ -35,11 +37,11 @@ struct TMenuShape {
 
 // Reads the tree with ReadMenuTree, the reading every program uses; a list
 // error is kept in the shape, not raised.
-TMenuShape ReadMenuShape(const TMenuCollection &items);
+VREL_EXPORT TMenuShape ReadMenuShape(const TMenuCollection &items);
 
 // The list error of a damaged file told in the user's words: which entry's
 // child count runs past the end of the list (the entry ReadMenuShape names).
-QString CountPastEndText(const TMenuCollectionItem &entry);
+VREL_EXPORT QString CountPastEndText(const TMenuCollectionItem &entry);
 
 enum class TMenuFindingKind {
     CountNegative,
@@ -85,15 +87,20 @@ struct TMenuCheckOptions {
 
 // The rules on a tree of entries; findings in entry order. Work grows with
 // the number of entries (and of their hot keys' groups), never with its square.
-std::vector<TMenuFinding> CheckMenuTree(const std::vector<TMenuCheckEntry> &entries,
+VREL_EXPORT std::vector<TMenuFinding> CheckMenuTree(const std::vector<TMenuCheckEntry> &entries,
                                         const TMenuCheckOptions &options);
 
 // A stored list: its Count values, then the rules of CheckMenuTree on the
 // entries the tree reading placed. Entry indexes are list indexes.
-std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMenuCheckOptions &options);
+VREL_EXPORT std::vector<TMenuFinding> CheckMenuList(const TMenuCollection &items, const TMenuCheckOptions &options);
 
 // The entry lines of a menu file's text (inflated when compressed) that hold
 // bytes which are not code page 949 text: their values read them as "?", and
 // a save would write the "?" in their place. Entry indexes count entry lines.
 // Text in a Unicode form (with a byte-order mark) has no such bytes.
-std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text);
+VREL_EXPORT std::vector<TMenuFinding> CheckMenuTextBytes(QByteArrayView text);
+
+// CheckMenuTextBytes on the text of the menu file `fileName`, inflated first
+// when the file is compressed. A file that cannot be read raises "Cannot open
+// file "%s". %s"; a broken stream raises its zlib error.
+VREL_EXPORT std::vector<TMenuFinding> CheckMenuFileBytes(const QString &fileName);

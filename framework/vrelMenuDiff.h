@@ -5,6 +5,8 @@
 // is by caption path from the top level where no ancestor is matched by code.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -46,4 +48,4 @@ struct TMenuChange {
 // A Count that asks past the end of either list raises "List index out of
 // bounds (%d)". The work grows with the number of entries and changes, not
 // with their product.
-std::vector<TMenuChange> DiffMenus(const TMenuCollection &oldItems, const TMenuCollection &newItems);
+VREL_EXPORT std::vector<TMenuChange> DiffMenus(const TMenuCollection &oldItems, const TMenuCollection &newItems);

@@ -4,6 +4,8 @@
 // entries through it.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -13,7 +15,7 @@ class TMenuCollection;
 // Separator between the captions of a caption path: "고객관리 > [1000] 고객리스트".
 inline constexpr QStringView kCaptionPathSeparator = u" > ";
 
-class TMenuOutline {
+class VREL_EXPORT TMenuOutline {
 public:
     // Reads the tree of `items` (entry i is items.Items(i)). A Count that asks
     // past the end of the list raises "List index out of bounds (%d)".
@@ -54,4 +56,4 @@ private:
 
 // The TR codes (Command) that exactly one entry of `items` holds, each with
 // that entry's index. Entries without a code are not listed.
-QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items);
+VREL_EXPORT QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items);

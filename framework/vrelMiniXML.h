@@ -4,6 +4,8 @@
 // with plain text searches. Text is 8-bit, in code page 949.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelErrors.h"
 
 #include <QByteArray>
@@ -39,7 +41,7 @@ enum class TPropKind {
 
 // Description of one stored property: name, kind, member names of enumerations
 // and sets in ordinal order, and how to get and set the value on an item.
-struct TPropInfo {
+struct VREL_EXPORT TPropInfo {
     using GetOrdFn = qint64 (*)(const TXMLCollectionItem &);
     using SetOrdFn = void (*)(TXMLCollectionItem &, qint64);
     using GetStrFn = const QString &(*)(const TXMLCollectionItem &);
@@ -69,7 +71,7 @@ struct TPropInfo {
 // The stored properties of an item class, sorted by name (ASCII letters without
 // regard to case, a prefix before the longer name), with a case-insensitive
 // lookup by name.
-class TPropList {
+class VREL_EXPORT TPropList {
 public:
     explicit TPropList(std::vector<TPropInfo> properties);
     const std::vector<TPropInfo> &Items() const { return FItems; }
@@ -213,16 +215,16 @@ private:
 
 // Text form of a property value and its reading back (kinds as above).
 // PropertyToText gives Unicode text; the file holds it in the code page.
-QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop);
+VREL_EXPORT QString PropertyToText(const TXMLCollectionItem &item, const TPropInfo &prop);
 // Reads the 8-bit text of an element into the property. Returns false, leaving
 // the property unchanged, when the text does not fit the property's kind.
-bool TextToProperty(TXMLCollectionItem &item, const TPropInfo &prop, QByteArrayView text);
+VREL_EXPORT bool TextToProperty(TXMLCollectionItem &item, const TPropInfo &prop, QByteArrayView text);
 
 // Element name stem of a class: the part of its name between the first
 // character and the first "Collection"; empty when there is none.
-QByteArray ElementStem(QByteArrayView className);
+VREL_EXPORT QByteArray ElementStem(QByteArrayView className);
 
-class TXMLCollectionItem {
+class VREL_EXPORT TXMLCollectionItem {
 public:
     virtual ~TXMLCollectionItem();
     TXMLCollectionItem(const TXMLCollectionItem &) = delete;
@@ -264,7 +266,7 @@ private:
 
 enum TSaveMode : quint8 { smBinary, smText };
 
-class TXMLCollection {
+class VREL_EXPORT TXMLCollection {
 public:
     virtual ~TXMLCollection();
     TXMLCollection(const TXMLCollection &) = delete;
@@ -367,7 +369,7 @@ private:
 // write is cut short, the file cannot be put in place, its flush to the disk
 // or its close fails) raises "Cannot create file "%s". %s" and leaves an
 // existing file as it was (see TVrelSaveFile).
-class TXMLCollectionWriter {
+class VREL_EXPORT TXMLCollectionWriter {
 public:
     static constexpr qsizetype kBlockSize = 256 * 1024;
 
@@ -408,4 +410,4 @@ extern std::atomic<qint64> LineReadWork;
 
 // Splits 8-bit text into lines at CR LF, a lone CR and a lone LF; a line break
 // at the very end does not start a further line.
-std::vector<QByteArrayView> SplitLines(QByteArrayView text);
+VREL_EXPORT std::vector<QByteArrayView> SplitLines(QByteArrayView text);

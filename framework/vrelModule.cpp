@@ -1,6 +1,7 @@
 #include "vrelModule.h"
 
 #include "vrelForm.h"
+#include "vrelLibrary.h"
 #include "vrelMenu.h"
 #include "vrelPrompt.h"
 #include "vrelWindowManager.h"
@@ -8,11 +9,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 TVrelModuleLoader *ModuleLoader = nullptr;
+
+// What goes wrong with a module library, for the developers of modules: the
+// user sees the fixed messages only (or nothing), the log says which library
+// and why.
+Q_LOGGING_CATEGORY(lcVrelModule, "vrel.module")
 
 EPackageError::EPackageError(const QString &fileName, const QString &reason)
     : EVrelError(QStringLiteral("Can't load package %1.\n%2").arg(fileName, reason))
@@ -38,6 +45,24 @@ TVrelStringList<TClassEntry> &classRegistry()
     return registry;
 }
 
+// The class names registered while a library is being loaded, so that the
+// loader can say what a module registered instead of the class it looked for.
+QStringList *classesOfLoadingModule = nullptr;
+
+class TRecordRegistrations {
+public:
+    explicit TRecordRegistrations(QStringList &into) : FPrevious(classesOfLoadingModule)
+    {
+        classesOfLoadingModule = &into;
+    }
+    ~TRecordRegistrations() { classesOfLoadingModule = FPrevious; }
+    TRecordRegistrations(const TRecordRegistrations &) = delete;
+    TRecordRegistrations &operator=(const TRecordRegistrations &) = delete;
+
+private:
+    QStringList *FPrevious;
+};
+
 // The directory of the running executable, with its trailing separator.
 QString executableDir()
 {
@@ -60,6 +85,8 @@ bool IsPlainModuleFileName(const QString &name)
 
 void RegisterClass(const QString &className, TVrelFormFactory factory)
 {
+    if (classesOfLoadingModule)
+        classesOfLoadingModule->append(className);
     auto &registry = classRegistry();
     const qsizetype index = registry.IndexOf(className);
     if (index >= 0)
@@ -104,6 +131,17 @@ bool ReadModuleDescription(const QString &path, TVrelModuleDescription &descript
         description.Version = QString::fromUtf8(version());
     library.Unload();
     return text || version;
+}
+
+// ---- Loaded libraries
+
+TVrelModuleEntry::TVrelModuleEntry(std::unique_ptr<TVrelLibrary> handle) : FHandle(std::move(handle)) {}
+
+TVrelModuleEntry::~TVrelModuleEntry() = default;
+
+std::unique_ptr<TVrelLibrary> TVrelModuleEntry::TakeHandle()
+{
+    return std::move(FHandle);
 }
 
 // ---- Loader
@@ -193,10 +231,39 @@ bool TVrelModuleLoader::acquireModule(const QString &fileName)
         return true;
     }
     auto library = std::make_unique<TVrelLibrary>(fullPath);
-    if (!library->Load())
+    QStringList registered;
+    bool loaded;
+    {
+        const TRecordRegistrations recording(registered);
+        loaded = library->Load();
+    }
+    if (!loaded) {
+        qCWarning(lcVrelModule).noquote() << fileName << "cannot be loaded:" << library->ErrorString();
         throw EPackageError(fileName, library->ErrorString());
-    FUseList.Add(fileName, std::make_unique<TVrelModuleEntry>(std::move(library)));
+    }
+    auto entry = std::make_unique<TVrelModuleEntry>(std::move(library));
+    entry->SetRegisteredClasses(registered);
+    FUseList.Add(fileName, std::move(entry));
     return true;
+}
+
+void TVrelModuleLoader::reportMissingClass(const QString &fileName, const QString &className) const
+{
+    const qsizetype index = FUseList.IndexOf(fileName);
+    const QStringList registered = index < 0 ? QStringList() : FUseList.Objects(index)->RegisteredClasses();
+    if (registered.isEmpty())
+        qCWarning(lcVrelModule).noquote() << fileName << "registers no form class" << className;
+    else
+        qCWarning(lcVrelModule).noquote() << fileName << "registers" << registered.join(u", ")
+                                          << "instead of the form class" << className;
+}
+
+void TVrelModuleLoader::adoptForm(TVrelForm &form, const QString &fileName) const
+{
+    if (!form.ModuleName().isEmpty() && form.ModuleName() != fileName)
+        qCWarning(lcVrelModule).noquote() << fileName << "made a form whose ModuleName" << form.ModuleName()
+                                          << "names another library; it is counted under" << fileName;
+    form.SetModuleName(fileName);
 }
 
 TVrelForm *TVrelModuleLoader::Load(const QString &AFormName)
@@ -204,36 +271,57 @@ TVrelForm *TVrelModuleLoader::Load(const QString &AFormName)
     const QString fileName = ModuleFileName(AFormName);
     if (!acquireModule(fileName))
         return nullptr;
+    const QString className = QStringLiteral("TVrel") + AFormName;
     TVrelForm *form = nullptr;
     try {
-        form = FindClass(QStringLiteral("TVrel") + AFormName)();
+        form = FindClass(className)();
+        adoptForm(*form, fileName);
         form->Loaded();
+        adoptForm(*form, fileName);
+        form->FLoadedFrom = fileName;
         return form;
+    } catch (const EClassNotFound &) {
+        reportMissingClass(fileName, className);
+    } catch (const std::exception &error) {
+        qCWarning(lcVrelModule).noquote() << fileName << "could not make its form" << className << "-"
+                                          << QString::fromUtf8(error.what());
     } catch (...) {
-        // The form that failed gives back nothing itself; the use is given back here.
-        if (form) {
-            form->SetModuleName(QString());
-            form->SetSavePosition(false);
-            delete form;
-        }
-        UnLoad(fileName);
-        return nullptr;
+        qCWarning(lcVrelModule).noquote() << fileName << "could not make its form" << className
+                                          << "- an unknown exception";
     }
+    // The form that failed gives back nothing itself; the use is given back here.
+    if (form) {
+        form->SetModuleName(QString());
+        form->SetSavePosition(false);
+        delete form;
+    }
+    UnLoad(fileName);
+    return nullptr;
 }
 
 namespace {
-// A screen of its own window stays above the main window and goes with it.
-void keepAboveMainWindow(TVrelForm *form)
+// A screen of its own window stays above the main window and goes with it,
+// and first appears at its client size centred over the main window rather
+// than wherever the window system puts a window without a position.
+void placeAboveMainWindow(TVrelForm *form, QSize clientSize)
 {
-    if (QMainWindow *main = MainWindow())
+    QMainWindow *main = MainWindow();
+    if (main)
         form->setParent(main, form->windowFlags() | Qt::Window);
+    form->SetClientSize(clientSize);
+    if (main && main->isVisible()) {
+        QRect placed(QPoint(), form->size());
+        placed.moveCenter(main->geometry().center());
+        form->move(placed.topLeft());
+    }
 }
 } // namespace
 
 void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
                              const QString &ACaption)
 {
-    const QString usageKey = QStringLiteral("tr") + AFormName + ModuleExtension();
+    // Windows are counted under the library that makes them (Load's file name).
+    const QString usageKey = ModuleFileName(AFormName);
     if (!AcquireWindowUsage(usageKey))
         return;
     // The admission is given back when no form comes of it, so that later
@@ -266,13 +354,11 @@ void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormSty
             SendLinkMessage(form, *ALink);
         break;
     case 1:
-        keepAboveMainWindow(form);
-        form->SetClientSize(clientSize);
+        placeAboveMainWindow(form, clientSize);
         form->show();
         break;
     case 2: {
-        keepAboveMainWindow(form);
-        form->SetClientSize(clientSize);
+        placeAboveMainWindow(form, clientSize);
         const QPointer<TVrelForm> modal(form);
         form->ShowModal();
         delete modal.data();

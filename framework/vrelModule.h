@@ -5,26 +5,29 @@
 // holds the class registry into which modules register their form classes.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelErrors.h"
-#include "vrelLibrary.h"
 #include "vrelStringList.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <type_traits>
 
 class TVrelForm;
+class TVrelLibrary;
 class TVrelLink;
 
 // "Can't load package %s.\n%s": a module library that exists but cannot be loaded.
-class EPackageError : public EVrelError {
+class VREL_EXPORT EPackageError : public EVrelError {
 public:
     EPackageError(const QString &fileName, const QString &reason);
 };
 
 // "Class %s not found"
-class EClassNotFound : public EVrelError {
+class VREL_EXPORT EClassNotFound : public EVrelError {
 public:
     explicit EClassNotFound(const QString &className);
 };
@@ -33,17 +36,20 @@ public:
 
 using TVrelFormFactory = TVrelForm *(*)();
 
-void RegisterClass(const QString &className, TVrelFormFactory factory);
-void UnRegisterClass(const QString &className);
+VREL_EXPORT void RegisterClass(const QString &className, TVrelFormFactory factory);
+VREL_EXPORT void UnRegisterClass(const QString &className);
 // The factory of `className`; raises EClassNotFound when none is registered.
-TVrelFormFactory FindClass(const QString &className);
-bool IsClassRegistered(const QString &className);
+VREL_EXPORT TVrelFormFactory FindClass(const QString &className);
+VREL_EXPORT bool IsClassRegistered(const QString &className);
 
 // A module's start-up and shut-down: a static object of this type registers the
 // form class when the library is loaded and unregisters it when the library is
 // unloaded. The loader constructs the form, then calls its Loaded step.
+// Modules use VREL_SCREEN_MODULE rather than this class directly.
 template <class TForm>
 class TVrelFormRegistrar {
+    static_assert(std::is_base_of_v<TVrelForm, TForm>, "a screen form class derives from TVrelForm");
+
 public:
     explicit TVrelFormRegistrar(const char *className) : FName(QString::fromLatin1(className))
     {
@@ -57,13 +63,27 @@ private:
     QString FName;
 };
 
-// What a module library declares about itself: its form class, its description
-// text and its version. The host reads description and version through
-// ReadModuleDescription without creating the form.
-#define VREL_SCREEN_MODULE(FormClass, DescriptionText, VersionText)                       \
-    static const TVrelFormRegistrar<FormClass> vrelFormRegistrar(#FormClass);           \
+// What a screen module declares about itself, once, in one of its sources:
+//
+//     VREL_SCREEN_MODULE(TOrderList, "orderlist", "1.0.0.0")
+//
+// registers the form class TOrderList under the name the loader looks for,
+// "TVrel" + screen code, and exports the module's description and version
+// texts, which the host reads through ReadModuleDescription without creating
+// the form. The screen code comes from the build: vrel_add_screen_module(CODE
+// ...) defines VREL_SCREEN_CODE and names the library tr<CODE>.so, so the
+// library's file name and the registered class name cannot disagree. The
+// form's ModuleName need not be set: the loader sets it to the file name of
+// the library it loaded.
+#if defined(VREL_SCREEN_CODE)
+#define VREL_SCREEN_MODULE(FormClass, DescriptionText, VersionText)                          \
+    static const TVrelFormRegistrar<FormClass> vrelFormRegistrar("TVrel" VREL_SCREEN_CODE);  \
     extern "C" Q_DECL_EXPORT const char *VrelModuleDescription() { return DescriptionText; } \
     extern "C" Q_DECL_EXPORT const char *VrelModuleVersion() { return VersionText; }
+#else
+#define VREL_SCREEN_MODULE(FormClass, DescriptionText, VersionText) \
+    static_assert(false, "build screen modules with vrel_add_screen_module(CODE ...), which sets VREL_SCREEN_CODE")
+#endif
 
 struct TVrelModuleDescription {
     QString Description;
@@ -71,30 +91,36 @@ struct TVrelModuleDescription {
 };
 // Reads description and version (UTF-8 texts) of the module library at `path`.
 // False when the library cannot be loaded or declares neither.
-bool ReadModuleDescription(const QString &path, TVrelModuleDescription &description);
+VREL_EXPORT bool ReadModuleDescription(const QString &path, TVrelModuleDescription &description);
 
 // ---- Loaded libraries.
 
 // One loaded library: the number of uses not yet given back and the handle of
 // that load (one TVrelLibrary per load, so that loads and unloads match).
-class TVrelModuleEntry {
+class VREL_EXPORT TVrelModuleEntry {
 public:
-    explicit TVrelModuleEntry(std::unique_ptr<TVrelLibrary> handle = {}) : FHandle(std::move(handle)) {}
+    explicit TVrelModuleEntry(std::unique_ptr<TVrelLibrary> handle = {});
+    ~TVrelModuleEntry();
 
     int Count() const { return FCount; }
+    // The form classes the library registered while it was loaded for this
+    // entry; empty when it was mapped already (its start-up did not run again).
+    const QStringList &RegisteredClasses() const { return FRegisteredClasses; }
+    void SetRegisteredClasses(const QStringList &value) { FRegisteredClasses = value; }
     void Inc() { ++FCount; }
     void Dec() { --FCount; }
     TVrelLibrary *Handle() const { return FHandle.get(); }
-    std::unique_ptr<TVrelLibrary> TakeHandle() { return std::move(FHandle); }
+    std::unique_ptr<TVrelLibrary> TakeHandle();
 
 private:
     int FCount = 1;
     std::unique_ptr<TVrelLibrary> FHandle;
+    QStringList FRegisteredClasses;
 };
 
 using TVrelModuleList = TVrelStringList<TVrelModuleEntry>;
 
-class TVrelModuleLoader : public QObject {
+class VREL_EXPORT TVrelModuleLoader : public QObject {
     Q_OBJECT
 
 public:
@@ -135,7 +161,11 @@ public:
     // Loads or reuses the module of screen code `AFormName` and creates its
     // form; nothing when the module is missing (the user is told) or has no
     // such form class (silently). A library that cannot be loaded raises
-    // EPackageError.
+    // EPackageError. The form's ModuleName becomes the loaded library's file
+    // name, and the form is counted under that library whatever it says.
+    // What goes wrong with a module (no such class, another class name, a
+    // failing constructor, a ModuleName naming another library) is logged in
+    // the category "vrel.module" with the library's file name and the reason.
     TVrelForm *Load(const QString &AFormName);
     // Admits, loads, creates and shows a screen: style 0 as MDI child of the
     // main window with its position restored and `ALink` delivered before
@@ -153,6 +183,11 @@ private:
     // Takes one use of library `fileName` (loading it when not in use);
     // false when the file name is not a plain file name or no file exists.
     bool acquireModule(const QString &fileName);
+    // Logs which class a module registered when "TVrel" + code is missing.
+    void reportMissingClass(const QString &fileName, const QString &className) const;
+    // Gives a new form the loaded library's file name as ModuleName; logs a
+    // ModuleName that names another library.
+    void adoptForm(TVrelForm &form, const QString &fileName) const;
 
     bool FCheckWindow = false;
     QString FDataPath;
@@ -167,20 +202,20 @@ private:
 };
 
 // The process-wide loader; null outside the framework's start-up and shut-down.
-extern TVrelModuleLoader *ModuleLoader;
+extern VREL_EXPORT TVrelModuleLoader *ModuleLoader;
 
 // Start-up and shut-down steps of the loader.
-void CreateModuleLoader();
-void FreeModuleLoader();
+VREL_EXPORT void CreateModuleLoader();
+VREL_EXPORT void FreeModuleLoader();
 
 // Counts one window of module `name` down and gives back one use of it; a
 // screen form calls it from its destructor.
-void ReleaseModule(const QString &name);
+VREL_EXPORT void ReleaseModule(const QString &name);
 
 // Whether the loader accepts `name` as a module file name: a plain file name
 // of letters, digits, "_", "-" and ".", without "..", so that it stays inside
 // the module directory.
-bool IsPlainModuleFileName(const QString &name);
+VREL_EXPORT bool IsPlainModuleFileName(const QString &name);
 
 // The library file extension of the platform.
 inline QString ModuleExtension() { return QStringLiteral(".so"); }

@@ -12,6 +12,8 @@
 // field holding a comma, a quote or a line break is quoted (RFC 4180).
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,7 @@ inline constexpr QStringView kCsvMaskColumn = u"마스크";
 // The table of `items`. A Count that asks past the end of the list raises
 // "List index out of bounds (%d)". A Permission outside 0..65535 is written
 // as its low 16 bits, the part every reader of masks uses.
-QByteArray WritePermissionCsv(const TMenuCollection &items, const QStringList &groupNames);
+VREL_EXPORT QByteArray WritePermissionCsv(const TMenuCollection &items, const QStringList &groupNames);
 
 // A finding about one row; Line is the file line the row starts on (the
 // header is line 1).
@@ -68,8 +70,8 @@ struct TPermissionCsvPlan {
 // is given must agree with every group column. Rows whose cells are all empty
 // are passed over. A Count that asks past the end of the list raises
 // "List index out of bounds (%d)".
-TPermissionCsvPlan ReadPermissionCsv(QByteArrayView csv, const TMenuCollection &items,
+VREL_EXPORT TPermissionCsvPlan ReadPermissionCsv(QByteArrayView csv, const TMenuCollection &items,
                                      const QStringList &groupNames);
 
 // Sets the new masks of `changes` (as ReadPermissionCsv made them for `items`).
-void ApplyMaskChanges(TMenuCollection &items, const std::vector<TMaskChange> &changes);
+VREL_EXPORT void ApplyMaskChanges(TMenuCollection &items, const std::vector<TMaskChange> &changes);

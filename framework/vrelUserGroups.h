@@ -4,6 +4,8 @@
 // its key is absent.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,11 @@ class TVrelIniFile;
 inline constexpr int kPermissionGroupCount = 16;
 
 // "Level 1" for group 1, ...: the name of a group the settings do not name.
-QString DefaultUserGroupName(int group);
+VREL_EXPORT QString DefaultUserGroupName(int group);
 
 // Level 1 to Level 16: the names when there are no settings.
-QStringList DefaultUserGroupNames();
+VREL_EXPORT QStringList DefaultUserGroupNames();
 
 // The names [PERMITION] lists, in group order, padded with default names to
 // at least sixteen. A missing file (read as empty) gives Level 1 to Level 16.
-QStringList ReadUserGroupNames(const TVrelIniFile &settings);
+VREL_EXPORT QStringList ReadUserGroupNames(const TVrelIniFile &settings);

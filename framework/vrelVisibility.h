@@ -4,6 +4,8 @@
 // rules why an entry is missing for a level.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelMenu.h"
 
 #include <span>
@@ -44,7 +46,7 @@ struct TMenuItemState {
 // A command item is shown unless Hidden; it is usable when Enabled in hide
 // mode, and when granted in disable mode (the grant replaces Enabled there).
 // In hide mode an entry the level does not grant is left out at any depth.
-TMenuItemState MenuItemState(const TMenuCollectionItem &entry, bool topLevel, quint16 level, bool hideMode);
+VREL_EXPORT TMenuItemState MenuItemState(const TMenuCollectionItem &entry, bool topLevel, quint16 level, bool hideMode);
 
 // Whether a menu bar built for `level` lets the user see and choose the last
 // entry of `path`, which lists the entry's ancestors from its top-level one
@@ -57,7 +59,7 @@ struct TEntryVisibility {
     TMenuItemCause Cause = icNone;
     qsizetype Culprit = -1;
 };
-TEntryVisibility EntryVisibility(std::span<const TMenuCollectionItem *const> path, quint16 level, bool hideMode);
+VREL_EXPORT TEntryVisibility EntryVisibility(std::span<const TMenuCollectionItem *const> path, quint16 level, bool hideMode);
 
 // Keeps of `reach` the user groups that `permission` grants (its low 16 bits).
 inline quint16 NarrowReach(quint16 reach, qint64 permission)
@@ -68,9 +70,9 @@ inline quint16 NarrowReach(quint16 reach, qint64 permission)
 // The user groups (bit i: group i+1) that can reach the last entry of `path`
 // (ancestors from the top-level one down, the entry last): those that the
 // entry's own Permission and every ancestor's grant. 65535 for an empty path.
-quint16 ReachMask(std::span<const TMenuCollectionItem *const> path);
+VREL_EXPORT quint16 ReachMask(std::span<const TMenuCollectionItem *const> path);
 
 // The reach of every entry of a definition kept as a flat pre-order list
 // with child counts, in list order. A Count that asks past the end of the
 // list raises "List index out of bounds (%d)".
-std::vector<quint16> ReachMasks(const TMenuCollection &items);
+VREL_EXPORT std::vector<quint16> ReachMasks(const TMenuCollection &items);

@@ -38,7 +38,7 @@ bool AcquireWindowUsage(const QString &name)
         return true;
     }
     for (TVrelForm *form : TVrelForm::Forms()) {
-        if (form->ModuleName() != name)
+        if (form->CountedModule() != name)
             continue;
         TOzmWindowUsage *usage = WindowUsageList->Objects(index);
         if (usage->UseCount() < form->MaxInstance() + 1) {

@@ -5,6 +5,8 @@
 // messages of the screens.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelStringList.h"
 
 #include <QString>
@@ -13,7 +15,7 @@ class QMainWindow;
 class QMdiArea;
 
 // Counter of the open windows of one module.
-class TOzmWindowUsage {
+class VREL_EXPORT TOzmWindowUsage {
 public:
     int UseCount() const { return FUseCount; }
     // Adds one; an overflow leaves the count at 0.
@@ -30,22 +32,23 @@ using TWindowUsageList = TVrelStringList<TOzmWindowUsage>;
 // Module file name ("tr1000.so", letter case not significant) to its counter.
 // An entry exists exactly while its count is above 0. Null outside the
 // framework's start-up and shut-down.
-extern TWindowUsageList *WindowUsageList;
+extern VREL_EXPORT TWindowUsageList *WindowUsageList;
 
 // Start-up step: creates the empty list.
-void CreateWindowUsage();
+VREL_EXPORT void CreateWindowUsage();
 // Shut-down step: frees every counter and the list.
-void ClearWindowUsage();
+VREL_EXPORT void ClearWindowUsage();
 
 // Admits one more window of module `name`: a first window always; a further
 // one while the count is below MaxInstance + 1 of the first open screen of
-// that module (ModuleName compared exactly), which is otherwise brought to the
-// front. Without such an open screen the window is refused silently.
-bool AcquireWindowUsage(const QString &name);
+// that module (its name compared exactly), which is otherwise brought to the
+// front. Without such an open screen the window is refused silently. An open
+// screen belongs to the module it is counted under (TVrelForm::CountedModule).
+VREL_EXPORT bool AcquireWindowUsage(const QString &name);
 // Counts one window of module `name` down; an unlisted name is ignored.
-void ReleaseWindowUsage(const QString &name);
+VREL_EXPORT void ReleaseWindowUsage(const QString &name);
 
 // The application's main window, the menu manager's Form (null when there is
 // none), and its MDI area, into which screens of style 0 are opened.
-QMainWindow *MainWindow();
-QMdiArea *MainMdiArea();
+VREL_EXPORT QMainWindow *MainWindow();
+VREL_EXPORT QMdiArea *MainMdiArea();

@@ -3,11 +3,13 @@
 // text is the one the user sees in the standard error box.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
 
-class EVrelError : public std::exception {
+class VREL_EXPORT EVrelError : public std::exception {
 public:
     explicit EVrelError(QString message);
     const QString &Message() const { return FMessage; }
@@ -19,46 +21,46 @@ private:
 };
 
 // "List index out of bounds (%d)"
-class EListError : public EVrelError {
+class VREL_EXPORT EListError : public EVrelError {
 public:
     using EVrelError::EVrelError;
     static EListError IndexOutOfBounds(qsizetype index);
 };
 
 // Base of the file errors.
-class EStreamError : public EVrelError {
+class VREL_EXPORT EStreamError : public EVrelError {
 public:
     using EVrelError::EVrelError;
 };
 
 // "Cannot open file "%s". %s"
-class EFOpenError : public EStreamError {
+class VREL_EXPORT EFOpenError : public EStreamError {
 public:
     EFOpenError(const QString &fileName, const QString &reason);
 };
 
 // "Cannot create file "%s". %s"
-class EFCreateError : public EStreamError {
+class VREL_EXPORT EFCreateError : public EStreamError {
 public:
     EFCreateError(const QString &fileName, const QString &reason);
 };
 
 // "Range check error": a value that does not fit the field it is converted to.
-class ERangeError : public EVrelError {
+class VREL_EXPORT ERangeError : public EVrelError {
 public:
     ERangeError();
     using EVrelError::EVrelError;
 };
 
 // Conversion failures, "Cannot assign a %s to a %s" among them.
-class EConvertError : public EVrelError {
+class VREL_EXPORT EConvertError : public EVrelError {
 public:
     using EVrelError::EVrelError;
     static EConvertError CannotAssign(const QString &sourceClass, const QString &targetClass);
 };
 
 // "Invalid class typecast"
-class EInvalidCast : public EVrelError {
+class VREL_EXPORT EInvalidCast : public EVrelError {
 public:
     EInvalidCast();
 };

@@ -8,6 +8,8 @@
 // included; such bytes read as "?" when names and values are looked up.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include "vrelErrors.h"
 
 #include <QString>
@@ -16,12 +18,12 @@
 #include <QStringList>
 
 // "Unable to write to %s"
-class EIniFileException : public EVrelError {
+class VREL_EXPORT EIniFileException : public EVrelError {
 public:
     using EVrelError::EVrelError;
 };
 
-class TVrelIniFile {
+class VREL_EXPORT TVrelIniFile {
 public:
     // Reads the file; a missing file reads as empty. A file that exists but
     // cannot be read reads as empty too, but remembers why (ReadError), and

@@ -5,12 +5,14 @@
 // so that nothing ever blocks on a dialog.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
-class TVrelPrompter {
+class VREL_EXPORT TVrelPrompter {
 public:
     virtual ~TVrelPrompter() = default;
 
@@ -31,14 +33,14 @@ public:
 };
 
 // The prompter in use. Never null: the standard one unless another is installed.
-TVrelPrompter &Prompter();
+VREL_EXPORT TVrelPrompter &Prompter();
 
 // Installs `prompter` (not owned) and returns the one it replaces; null
 // restores the standard prompter.
-TVrelPrompter *SetPrompter(TVrelPrompter *prompter);
+VREL_EXPORT TVrelPrompter *SetPrompter(TVrelPrompter *prompter);
 
 // Installs a prompter for the lifetime of the guard and restores the previous one.
-class TVrelPrompterScope {
+class VREL_EXPORT TVrelPrompterScope {
 public:
     explicit TVrelPrompterScope(TVrelPrompter *prompter) : FPrevious(SetPrompter(prompter)) {}
     ~TVrelPrompterScope() { SetPrompter(FPrevious); }

@@ -10,10 +10,12 @@
 // failure the process lives through.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QByteArrayView>
 #include <QString>
 
-class TVrelSaveFile {
+class VREL_EXPORT TVrelSaveFile {
 public:
     explicit TVrelSaveFile(const QString &fileName);
     ~TVrelSaveFile(); // a file that was not committed is dropped

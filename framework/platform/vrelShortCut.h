@@ -5,12 +5,14 @@
 // editor writes it, the menu builder reads it.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QKeySequence>
 #include <QString>
 
 // The shortcut named by `text`; modifiers in any order, names without regard
 // to letter case. Empty or unrecognised text gives an empty sequence.
-QKeySequence TextToShortCut(QStringView text);
+VREL_EXPORT QKeySequence TextToShortCut(QStringView text);
 // The text form of the first key of `shortCut` ("Shift+Ctrl+F1"); empty text
 // for an empty sequence or a key the text form has no name for.
-QString ShortCutToText(const QKeySequence &shortCut);
+VREL_EXPORT QString ShortCutToText(const QKeySequence &shortCut);

@@ -2,12 +2,14 @@
 // takes the rest of the bar. Screens show their messages in it.
 #pragma once
 
+#include "vrelGlobal.h"
+
 #include <QWidget>
 
 class QLabel;
 class QHBoxLayout;
 
-class TVrelStatusBar : public QWidget {
+class VREL_EXPORT TVrelStatusBar : public QWidget {
     Q_OBJECT
 
 public:

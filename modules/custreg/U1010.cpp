@@ -19,7 +19,6 @@ TVrel1010::TVrel1010()
     font.setFamilies({QString::fromUtf8("굴림체"), QString::fromUtf8("NanumGothicCoding")});
     font.setPixelSize(12);
     setFont(font);
-    SetModuleName(QString::fromUtf8("tr1010.so"));
     ModuleInfo().SetAuthor(QString::fromUtf8("Vrel"));
     ModuleInfo().SetVersion(QString::fromUtf8("1.00.00"));
     SetScreenID(QString::fromUtf8("1010"));

@@ -40,7 +40,7 @@ private slots:
     {
         QFETCH(QString, how);
         EditorWindowFixture f;
-        f.start();
+        QVERIFY(f.start());
         const QString deep = f.path(u"deep.dat"_qs);
         writeChain(150000, deep);
         QVERIFY(f.Main->OpenMenuFile(deep));
@@ -49,7 +49,7 @@ private slots:
             f.Main->actClose->trigger();
             QCOMPARE(f.Main->TreeList->topLevelItemCount(), 0);
         } else if (how == u"open another") {
-            f.open(u"A(A1),B"_qs);
+            QVERIFY(f.open(u"A(A1),B"_qs));
             QCOMPARE(treeOutline(f.Main->TreeList), u"A(A1),B"_qs);
         }
         f.stop();

@@ -78,7 +78,7 @@ private slots:
     void checkBoxesAndButtonsAreWhole()
     {
         TfrmEditMenuItem d;
-        showActive(d);
+        QVERIFY(showActive(d));
         const QList<QCheckBox *> boxes = d.findChildren<QCheckBox *>();
         QVERIFY(boxes.size() > 20);
         for (QCheckBox *box : boxes) {

@@ -355,7 +355,7 @@ private slots:
     void windowTitleNamesTheFileAndUnsavedChanges()
     {
         QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12"_qs);
-        openSample();
+        QVERIFY(openSample());
         QCOMPARE(FMain->windowTitle(), u"Brenvik 1.12 - sample.dat"_qs);
         FMain->TreeList->setCurrentItem(FMain->TreeList->topLevelItem(0));
         FMain->AcInsertSeperate->trigger();

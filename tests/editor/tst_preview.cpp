@@ -79,7 +79,7 @@ private slots:
         UserGroupNames[0] = u"영업"_qs;
         UserGroupNames[1] = u"관리"_qs;
     }
-    void init() { F.start(); }
+    void init() { QVERIFY(F.start()); }
     void cleanup() { F.stop(); }
 
     void menuForALevel_data()
@@ -156,7 +156,7 @@ private slots:
         const QString before = u"Sales(Orders(New),Report),Help(About,Old!)"_qs;
         QCOMPARE(shown(), before);
         // Refund is given to group 1 in the property dialog.
-        F.select(u"Refund"_qs);
+        QVERIFY(F.select(u"Refund"_qs));
         F.Main->EditMenuItem = [](TMenuCollectionItem &item, bool &) {
             item.SetPermission(1);
             return true;
@@ -168,7 +168,7 @@ private slots:
         F.Main->actRedo->trigger();
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Help(About,Old!)"_qs);
         // A deleted subtree leaves the menu; its undo brings it back.
-        F.select(u"Orders"_qs);
+        QVERIFY(F.select(u"Orders"_qs));
         F.Prompter->Answers.enqueue(QMessageBox::Ok);
         F.Main->actDelete->trigger();
         QCOMPARE(shown(), u"Sales(Report),Help(About,Old!)"_qs);
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(F.selectedText(), u"Refund"_qs);
         QVERIFY(F.node(u"Orders"_qs)->isExpanded());
         // Selecting in the tree marks the entry's row in the pane.
-        F.select(u"Users"_qs);
+        QVERIFY(F.select(u"Users"_qs));
         QCOMPARE(menu.currentIndex().data().toString(), u"Users"_qs);
     }
 
@@ -253,7 +253,7 @@ private slots:
         showPane();
         pane().SetLevel(quint16(level));
         pane().SetHideMode(hide);
-        F.select(entry);
+        QVERIFY(F.select(entry));
         QCoreApplication::processEvents();
         QCOMPARE(pane().lbReach->text(), why);
     }

@@ -37,7 +37,7 @@ private slots:
     void init()
     {
         ModuleDirectory = F.path(u"Screen"_qs);
-        F.start();
+        QVERIFY(F.start());
     }
     void cleanup() { F.stop(); }
 
@@ -72,7 +72,7 @@ private slots:
         writeCheckCase(c, F.path(u"case.dat"_qs));
         QVERIFY(F.Main->OpenMenuFile(F.path(u"case.dat"_qs)));
         F.Main->TreeList->collapseAll();
-        F.select(u"고객"_qs);
+        QVERIFY(F.select(u"고객"_qs));
         F.Main->actCheck->trigger();
         QCOMPARE(list()->topLevelItemCount(), 1);
         QTRY_VERIFY(list()->viewport()->height() > 0);
@@ -93,15 +93,15 @@ private slots:
     // entry was deleted selects nothing, and says so.
     void findingOfADeletedEntry()
     {
-        F.open(u"고객(등록=1000,조회=1000)"_qs);
+        QVERIFY(F.open(u"고객(등록=1000,조회=1000)"_qs));
         F.Main->actCheck->trigger();
         QCOMPARE(list()->topLevelItemCount(), 1);
-        F.select(u"조회"_qs);
+        QVERIFY(F.select(u"조회"_qs));
         F.Prompter->Answers.enqueue(QMessageBox::Ok);
         F.Main->actDelete->trigger();
         QVERIFY(!F.node(u"조회"_qs));
         QVERIFY(F.Main->Problems->Summary->text().contains(u"다시 검사"_qs));
-        F.select(u"고객"_qs);
+        QVERIFY(F.select(u"고객"_qs));
         QVERIFY(!F.Main->Problems->ShowFinding(0));
         QCOMPARE(F.selectedText(), u"고객"_qs);
         F.Main->actCheck->trigger();
@@ -112,7 +112,7 @@ private slots:
     void noModuleFolderSkipsTheLibraries()
     {
         ModuleDirectory.clear();
-        F.open(u"고객(주문=1020)"_qs);
+        QVERIFY(F.open(u"고객(주문=1020)"_qs));
         F.Main->actCheck->trigger();
         QCOMPARE(list()->topLevelItemCount(), 0);
         QVERIFY(F.Main->Problems->Summary->text().contains(u"모듈 폴더가 정해지지 않아"_qs));

@@ -8,7 +8,6 @@ public:
     TVrel9998()
     {
         SetScreenID(QStringLiteral("9998"));
-        SetModuleName(QStringLiteral("tr9998.so"));
     }
 
     void BeforeClose() override

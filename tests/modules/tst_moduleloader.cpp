@@ -6,6 +6,26 @@
 
 // The module loader with the real sample libraries: use counts, the kill
 // list and the collector, missing and refused module names, window counters.
+// Collects the messages of the "vrel.*" logging categories while it lives.
+struct TLogCapture {
+    static inline QStringList *Target = nullptr;
+    QStringList Lines;
+    QtMessageHandler Previous;
+    TLogCapture()
+    {
+        Target = &Lines;
+        Previous = qInstallMessageHandler([] (QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (QByteArray(context.category).startsWith("vrel."))
+                Target->append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+        });
+    }
+    ~TLogCapture()
+    {
+        qInstallMessageHandler(Previous);
+        Target = nullptr;
+    }
+};
+
 class TestModuleLoader : public QObject {
     Q_OBJECT
 
@@ -240,6 +260,55 @@ private slots:
         QVERIFY(isMapped(sampleModule("tr1000.so")));
         QVERIFY(IsClassRegistered("TVrel1000"));
         delete form;
+    }
+
+    // What is wrong with a module is logged in "vrel.module" with the
+    // library's file name and the reason; the user is shown nothing more.
+    void moduleFaultsAreLogged_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("throwingClass"); // the test registers TVrel<code> failing to construct
+        QTest::addColumn<bool>("formMade");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no class") << "9999" << false << false
+                                  << "tr9999.so registers no form class TVrel9999";
+        QTest::newRow("class under another name")
+            << "9005" << false << false << "tr9005.so registers TVrel9050 instead of the form class TVrel9005";
+        QTest::newRow("constructor throws") << "9999" << true << false
+                                            << "tr9999.so could not make its form TVrel9999 - no form";
+        QTest::newRow("ModuleName of another library")
+            << "9002" << false << true
+            << "tr9002.so made a form whose ModuleName tr9001.so names another library; "
+               "it is counted under tr9002.so";
+    }
+    void moduleFaultsAreLogged()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, throwingClass);
+        QFETCH(bool, formMade);
+        QFETCH(QString, logged);
+        ScriptedPrompter prompter;
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        if (throwingClass)
+            RegisterClass("TVrel" + code, [] () -> TVrelForm * { throw EVrelError("no form"); });
+        TLogCapture log;
+        TVrelForm *form = loader().Load(code);
+        UnRegisterClass("TVrel" + code);
+        QCOMPARE(form != nullptr, formMade);
+        QCOMPARE(log.Lines, QStringList{"vrel.module: " + logged});
+        QVERIFY(prompter.Messages.isEmpty());
+        delete form;
+        QCOMPARE(loader().UseList().Count(), 0);
+    }
+
+    // A module that does everything right logs nothing.
+    void soundModuleLogsNothing()
+    {
+        TLogCapture log;
+        delete loader().Load("1000");
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        delete loader().Load("9001");
+        QCOMPARE(log.Lines, QStringList());
     }
 
     void windowUsageCounters()

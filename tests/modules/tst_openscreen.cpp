@@ -93,11 +93,10 @@ private slots:
             QCOMPARE(form->size(), QSize(300, 200));
     }
 
-    // Screen 1000 (MaxInstance 0): the second open brings the first window
-    // to the front instead of opening another.
     // Without a position file a screen opens with the client size of its
     // description, or InitWidth and InitHeight where set, in every style; the
-    // frame of an MDI child adds to that size.
+    // frame of an MDI child adds to that size. A window of its own is centred
+    // over the main window.
     void openingSizeInEveryStyle_data()
     {
         QTest::addColumn<QString>("code");
@@ -125,10 +124,12 @@ private slots:
             TTestScreenSetup::InitSize = initSize;
         }
         QSize seen;
+        QPoint centre;
         const auto look = [&] {
             TVrelForm *form = TVrelForm::Forms().value(0);
             QVERIFY(form && form->isVisible());
             seen = form->size();
+            centre = form->geometry().center();
         };
         if (style == 2)
             QTimer::singleShot(0, this, [&] {
@@ -145,6 +146,12 @@ private slots:
             QVERIFY(sub->width() > clientSize.width());
             QVERIFY(sub->height() > clientSize.height());
             QCOMPARE(sub->widget()->size(), clientSize);
+        } else {
+            // A window of its own first appears over the main window, not in a corner.
+            const QPoint over = FHost->Window.geometry().center();
+            QVERIFY2((centre - over).manhattanLength() <= 8,
+                     qPrintable(QString("centre %1,%2, main window's %3,%4")
+                                    .arg(centre.x()).arg(centre.y()).arg(over.x()).arg(over.y())));
         }
     }
 
@@ -185,6 +192,8 @@ private slots:
                  (QStringList{"literal command", "literal module", "9998", "9999", "literal name=literal value"}));
     }
 
+    // Screen 1000 (MaxInstance 0): the second open brings the first window
+    // to the front instead of opening another.
     void secondOpenBringsTheFirstToFront()
     {
         loader().Open("1000", 0, 0, nullptr, QString());
@@ -216,21 +225,84 @@ private slots:
         TVrelForm::FreeAll();
     }
 
-    // A listed module whose open screens carry its name in other letter case:
-    // refused, nothing counted, nothing brought to the front.
-    void listedButNoFormCarriesTheName()
+    // A module listed in the window usage with no open screen of it (an
+    // admission taken by hand): refused, nothing counted, nothing brought to
+    // the front.
+    void listedButNoOpenScreen()
     {
         loader().Open("1010", 0, 0, nullptr, QString());
-        TTestScreenClass registered;
-        useTestScreen(5, "TR9999.so");
-        loader().Open("9999", 0, 0, nullptr, QString());
-        FHost->Area->setActiveSubWindow(children().first());
         QMdiSubWindow *active = FHost->Area->activeSubWindow();
+        QVERIFY(AcquireWindowUsage("tr9999.so"));
+        TTestScreenClass registered;
+        useTestScreen(5);
         loader().Open("9999", 0, 0, nullptr, QString());
-        QCOMPARE(children().size(), 2);
+        QCOMPARE(children().size(), 1);
         QCOMPARE(usage("tr9999.so"), 1);
         QCOMPARE(FHost->Area->activeSubWindow(), active);
-        TVrelForm::FreeAll();
+    }
+
+    // Windows are counted under the library that made them, whatever the
+    // form's ModuleName says: test modules that allow two windows, with the
+    // ModuleName of the original in a copy that was not renamed, none at all,
+    // or their own in other letter case. Both windows are admitted, closing
+    // them gives everything back, and the screen opens again.
+    void windowsCountedByTheirLibrary_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("logged"); // a ModuleName naming another library is logged
+        QTest::newRow("ModuleName of the original") << "9002" << true;
+        QTest::newRow("empty ModuleName") << "9003" << false;
+        QTest::newRow("ModuleName in other letter case") << "9004" << true;
+    }
+    void windowsCountedByTheirLibrary()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, logged);
+        const QString library = "tr" + code + ".so";
+        for (int open = 0; logged && open < 3; ++open)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(library + " made a form whose ModuleName"));
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        loader().Open(code, 0, 0, nullptr, QString());
+        loader().Open(code, 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 2);
+        QCOMPARE(usage(library), 2);
+        QCOMPARE(formOf(children().first())->ModuleName(), library);
+        for (QMdiSubWindow *sub : children())
+            sub->close();
+        runDeferredDeletes();
+        QCOMPARE(usage(library), 0);
+        QCOMPARE(useCountOf(library), 0);
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR + library));
+        loader().Open(code, 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 1);
+    }
+
+    // A copy of module 9001 that was not renamed (tr9002.so, ModuleName
+    // "tr9001.so"), open beside the original: closing the copy gives back its
+    // own library, never the original's, which stays loaded under its open
+    // window.
+    void closingACopyKeepsTheOriginalLoaded()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr9002.so made a form whose ModuleName tr9001.so"));
+        loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        loader().Open("9001", 0, 0, nullptr, QString());
+        loader().Open("9002", 0, 0, nullptr, QString());
+        QCOMPARE(children().size(), 2);
+        children().last()->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QCOMPARE(useCountOf("tr9001.so"), 1);
+        QCOMPARE(usage("tr9001.so"), 1);
+        QVERIFY(isMapped(VREL_TEST_MODULE_DIR "tr9001.so"));
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9002.so"));
+        TVrelForm *original = formOf(children().first());
+        QCOMPARE(original->ScreenID(), u"9001"_qs);
+        original->resize(300, 150); // its code is still mapped
+        children().first()->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9001.so"));
     }
 
     // A failed load gives its admission back: later opens are not refused.

@@ -451,7 +451,7 @@ private slots:
         const QString modules = temp("Screen");
         makeCheckModuleDir(modules);
         const QString settings = temp("Brenvik.INI");
-        writeFile(settings, kCheckSettings);
+        QVERIFY(writeFile(settings, kCheckSettings));
         const VrelMenuResult r = vrelmenu({"check", file, "--modules", modules, "--settings", settings});
         QCOMPARE(r.Err, QByteArray());
         QCOMPARE(r.Code, c.Findings.isEmpty() ? 0 : 1);
@@ -527,7 +527,7 @@ private slots:
             CompressStream(in, out, TCompressionLevel::clDefault);
             bytes = packed;
         }
-        writeFile(temp("invalid.dat"), bytes);
+        QVERIFY(writeFile(temp("invalid.dat"), bytes));
         const VrelMenuResult r = vrelmenu({"check", temp("invalid.dat")});
         QCOMPARE(QString::fromUtf8(r.Out), u"line 4: 코드 페이지 949 글자가 아닌 바이트 1개가 \"?\"로 읽힙니다\n"
                                            u"line 5: 코드 페이지 949 글자가 아닌 바이트 2개가 \"?\"로 읽힙니다\n"_qs);

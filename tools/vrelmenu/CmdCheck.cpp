@@ -2,35 +2,16 @@
 // rules the editor's problem list runs.
 #include "VrelMenuTool.h"
 
-#include "vrelErrors.h"
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
 #include "vrelUserGroups.h"
-#include "vrelZLib.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
-
-// The file's text as the reader sees it: inflated when it is compressed.
-QByteArray menuFileText(const QString &path, TMenuFileForm form)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(path, file.errorString());
-    if (form == TMenuFileForm::Plain)
-        return file.readAll();
-    QByteArray text;
-    QBuffer out(&text);
-    out.open(QIODevice::WriteOnly);
-    DecompressStream(file, out);
-    return text;
-}
 
 int runCheck(const TToolArgs &args)
 {
@@ -49,9 +30,9 @@ int runCheck(const TToolArgs &args)
         options.GroupNames = ReadUserGroupNames(TVrelIniFile(settings));
     }
     TMenuCollection items;
-    const TMenuFileForm form = LoadMenuFile(args.Positional[0], items);
+    LoadMenuFile(args.Positional[0], items);
     std::vector<TMenuFinding> findings = CheckMenuList(items, options);
-    const std::vector<TMenuFinding> bytes = CheckMenuTextBytes(menuFileText(args.Positional[0], form));
+    const std::vector<TMenuFinding> bytes = CheckMenuFileBytes(args.Positional[0]);
     findings.insert(findings.end(), bytes.begin(), bytes.end());
     std::stable_sort(findings.begin(), findings.end(),
                      [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; });

@@ -1,0 +1,72 @@
+# vrel_add_screen_module(<code> SOURCES <source>...
+#                        [TARGET <name>] [OUTPUT_DIRECTORY <dir>]
+#                        [INSTALL_DESTINATION <dir> | NO_INSTALL])
+#
+# Builds the screen module for screen <code> (digits only): a loadable library
+# named by the loader's rule, tr<code>.so (no "lib" prefix), linked against
+# libvrel. The target is tr<code> unless TARGET names it. The library goes to
+# OUTPUT_DIRECTORY, by default the "Screen" directory beside the project's
+# programs, where the loader looks; it is installed into INSTALL_DESTINATION,
+# by default ${VREL_SCREEN_INSTALL_DIR} (bin/Screen), unless NO_INSTALL.
+#
+# What every module needs is set here, so that no module has to know it:
+#   VREL_SCREEN_CODE   the code, for VREL_SCREEN_MODULE: the registered class
+#                      name "TVrel<code>" always matches the file name
+#   -fno-gnu-unique    without it, one template or inline static would pin
+#                      the library in memory and it could never be unloaded
+#   hidden visibility  only the module's entry points are exported
+#   -z defs            a symbol the module uses but nothing provides fails the
+#                      build, not the user's first click
+#   no AUTOMOC         form classes need no meta-object code; types a module
+#                      registered with Qt's meta-type system would outlive it
+if(NOT DEFINED VREL_SCREEN_INSTALL_DIR)
+  set(VREL_SCREEN_INSTALL_DIR bin/Screen)
+endif()
+
+function(vrel_add_screen_module code)
+  cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION" "SOURCES" ${ARGN})
+  if(NOT code MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "vrel_add_screen_module: the screen code \"${code}\" is not made of digits")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "vrel_add_screen_module(${code}): no SOURCES")
+  endif()
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vrel_add_screen_module(${code}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(target tr${code})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
+  set(outputDir ${ARG_OUTPUT_DIRECTORY})
+  if(NOT outputDir)
+    if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+      set(outputDir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Screen)
+    else()
+      set(outputDir ${CMAKE_BINARY_DIR}/Screen)
+    endif()
+  endif()
+
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE Vrel::vrel)
+  target_compile_definitions(${target} PRIVATE VREL_SCREEN_CODE="${code}")
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  if(NOT VREL_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:-z,defs)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME tr${code}
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${outputDir}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    AUTOMOC OFF)
+  if(NOT ARG_NO_INSTALL)
+    set(destination ${VREL_SCREEN_INSTALL_DIR})
+    if(ARG_INSTALL_DESTINATION)
+      set(destination ${ARG_INSTALL_DESTINATION})
+    endif()
+    install(TARGETS ${target} LIBRARY DESTINATION ${destination})
+  endif()
+endfunction()
