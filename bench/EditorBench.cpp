@@ -273,7 +273,7 @@ int main(int argc, char **argv)
                              "PreviewRebuild", "PermissionColumnToggle", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
-    std::printf("Opening against load + plain tree (goal at most 1.3):\n");
+    std::printf("Opening against load + plain tree (goal at most 1.0):\n");
     for (int entries : {10000, 100000})
         if (time("LoadAndPlainTree", entries) > 0)
             std::printf("  %6d entries    %6.2f\n", entries, time("Open", entries) / time("LoadAndPlainTree", entries));

@@ -14,6 +14,7 @@
 #include "vrelZLib.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -35,7 +36,7 @@ namespace {
 const qsizetype kTearDownSizes[] = {10000, 100000};
 constexpr qsizetype kScaleEntries = 1000000;
 // Blocks the floors read and write in, as the collection reader and writer do.
-constexpr qint64 kReadBlock = 1 << 20;
+constexpr qint64 kReadBlock = TXMLCollection::kReadBlockSize;
 constexpr qsizetype kWriteBlock = TXMLCollectionWriter::kBlockSize;
 
 QTemporaryDir &benchDir()
@@ -269,6 +270,13 @@ void Inflate(benchmark::State &state)
 }
 
 // A collection read from a file, freed with the clock stopped.
+// The most entries a benchmark's definition is let hold: the scale runs go
+// past the limit a definition has by default, on purpose.
+qsizetype entryLimit(qsizetype entries)
+{
+    return std::max(entries, TXMLCollection::kDefaultMaxItems);
+}
+
 void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -277,14 +285,31 @@ void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
     }
     const TMenuFiles &f = files(entries);
     const QString &path = mode == smText ? f.PlainPath : f.CompressedPath;
-    for (auto _ : state) {
+    // A whole definition read from the file, or null after reporting why not.
+    const auto read = [&]() -> std::unique_ptr<TMenuCollection> {
         auto items = std::make_unique<TMenuCollection>();
         items->SetSaveMode(mode);
-        items->LoadFromFile(path);
+        items->SetMaxItems(entryLimit(entries));
+        try {
+            items->LoadFromFile(path);
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+            return nullptr;
+        }
         if (items->Count() != entries) {
             state.SkipWithError("the definition did not read back whole");
-            break;
+            return nullptr;
         }
+        return items;
+    };
+    // One untimed read first, as the menu manager's load has one: the first
+    // read alone would pay for growing the process heap.
+    if (!read())
+        return;
+    for (auto _ : state) {
+        auto items = read();
+        if (!items)
+            break;
         state.PauseTiming();
         items.reset();
         state.ResumeTiming();
@@ -302,6 +327,7 @@ void ManagerLoad(benchmark::State &state, qsizetype entries)
     }
     const TMenuFiles &f = files(entries);
     MenuManager->Clear();
+    MenuManager->Items().SetMaxItems(entryLimit(entries));
     if (!MenuManager->SetFileName(f.PlainPath)) {
         state.SkipWithError("the menu manager did not read the file");
         return;
@@ -310,12 +336,20 @@ void ManagerLoad(benchmark::State &state, qsizetype entries)
         state.PauseTiming();
         MenuManager->Clear();
         state.ResumeTiming();
-        if (!MenuManager->LoadFromFile() || MenuManager->Items().Count() != entries) {
+        bool whole = false;
+        try {
+            whole = MenuManager->LoadFromFile() && MenuManager->Items().Count() == entries;
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        if (!whole) {
             state.SkipWithError("the menu manager did not read the file whole");
             break;
         }
     }
     MenuManager->Clear();
+    MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
     state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
@@ -384,6 +418,10 @@ void HostClose(benchmark::State &state, qsizetype entries)
         [&] {
             auto window = std::make_unique<THostWindow>();
             window->OpenMenu(f.PlainPath, 65535, false);
+            // The host has handled the events its menu bar posted long before
+            // the user closes it; left pending, every menu deleted would
+            // search them all.
+            QCoreApplication::sendPostedEvents();
             return window;
         },
         [](std::unique_ptr<THostWindow> &window) {

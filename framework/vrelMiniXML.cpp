@@ -312,6 +312,7 @@ public:
     // First occurrence at or after `from`, or -1.
     qsizetype Find(QByteArrayView name, qsizetype from)
     {
+        FWasNext = false;
         const char *begin = FLine.data();
         const char *end = begin + FLine.size();
         const char *lt = from < FLine.size()
@@ -320,8 +321,9 @@ public:
         FWork += (lt ? lt - begin + 1 : FLine.size()) - from;
         if (!lt)
             return -1;
-        if (end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
-            && QByteArrayView(lt + 2, name.size()) == name)
+        FWasNext = end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
+            && QByteArrayView(lt + 2, name.size()) == name;
+        if (FWasNext)
             return lt - begin;
         if (!FIndexed)
             index();
@@ -331,6 +333,9 @@ public:
         const auto at = std::lower_bound(it->second.begin(), it->second.end(), from);
         return at == it->second.end() ? -1 : *at;
     }
+
+    // Whether the last Find found the tag at the first "<" after `from`.
+    bool WasNext() const { return FWasNext; }
 
 private:
     void index()
@@ -353,6 +358,7 @@ private:
     QByteArrayView FLine;
     const TPropList &FProps;
     qint64 &FWork;
+    bool FWasNext = false;
     bool FIndexed = false;
     std::unordered_map<std::string_view, std::vector<qsizetype>> FAt;
 };
@@ -516,6 +522,7 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
     TClosingTags closingTags(line, props, work);
     QVarLengthArray<TElement, 64> elements;
     qsizetype pos = 0;
+    qsizetype nextProp = 0;
     for (;;) {
         qsizetype lt = line.indexOf('<', pos);
         while (lt >= 0 && lt + 1 < line.size() && line[lt + 1] == '/')
@@ -526,11 +533,15 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
         if (gt < 0)
             break;
         const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
-        if (const TPropInfo *prop = props.Find(name)) {
+        pos = gt + 1;
+        if (const TPropInfo *prop = props.FindFrom(name, nextProp)) {
             const qsizetype close = closingTags.Find(name, gt + 1);
             elements.append({prop, close < 0 ? QByteArrayView() : line.sliced(gt + 1, close - gt - 1)});
+            // A closing tag right after the value is passed over at once:
+            // nothing between them can start an element.
+            if (close >= 0 && closingTags.WasNext())
+                pos = close + name.size() + 3;
         }
-        pos = gt + 1;
     }
     const TPropInfo *first = props.Items().data();
     QVarLengthArray<bool, 64> done(props.Count(), false);
@@ -715,6 +726,18 @@ const TPropInfo *TPropList::Find(QByteArrayView name) const
     return nullptr;
 }
 
+const TPropInfo *TPropList::FindFrom(QByteArrayView name, qsizetype &next) const
+{
+    const TPropInfo *found = nullptr;
+    if (next >= 0 && next < Count() && sameIgnoringCase(FItems[size_t(next)].Name, name))
+        found = &FItems[size_t(next)];
+    else
+        found = Find(name);
+    if (found)
+        next = (found - FItems.data()) + 1;
+    return found;
+}
+
 // ---------------------------------------------------------------------------
 // TXMLCollectionItem
 
@@ -877,11 +900,10 @@ void TXMLCollection::SetXML(QByteArrayView text)
 {
     // Handed on in blocks, as a file's text arrives, so that the lines of a
     // huge text are never all listed at once.
-    constexpr qsizetype kBlock = 1 << 20;
     readItems(
         [&](QIODevice &out) {
-            for (qsizetype at = 0; at < text.size(); at += kBlock)
-                out.write(text.data() + at, std::min(kBlock, text.size() - at));
+            for (qsizetype at = 0; at < text.size(); at += kReadBlockSize)
+                out.write(text.data() + at, std::min(kReadBlockSize, text.size() - at));
         },
         [](const QString &reason) { throw EStreamError(reason); });
 }
@@ -961,10 +983,9 @@ bool TXMLCollection::LoadFromFile(const QString &fileName, bool)
     }
     readItems([&](QIODevice &text) {
         text.write(head);
-        constexpr qint64 kReadBlock = 1 << 20;
-        QByteArray block(kReadBlock, Qt::Uninitialized);
+        QByteArray block(kReadBlockSize, Qt::Uninitialized);
         for (;;) {
-            const qint64 n = file.read(block.data(), kReadBlock);
+            const qint64 n = file.read(block.data(), kReadBlockSize);
             if (n < 0)
                 throw EFOpenError(fileName, file.errorString());
             if (n == 0)

@@ -76,7 +76,12 @@ public:
     explicit TPropList(std::vector<TPropInfo> properties);
     const std::vector<TPropInfo> &Items() const { return FItems; }
     qsizetype Count() const { return qsizetype(FItems.size()); }
+    // The property of this name in any letter case, or null.
     const TPropInfo *Find(QByteArrayView name) const;
+    // Find for names that mostly come in the list's own order, as a file
+    // writes them: the property at `next` is tried first, and `next` moves
+    // past the one found.
+    const TPropInfo *FindFrom(QByteArrayView name, qsizetype &next) const;
 
 private:
     std::vector<TPropInfo> FItems;
@@ -330,8 +335,10 @@ public:
     // file of more than MaxItems items, raise "Cannot open file "%s". %s". In
     // every case the collection is untouched.
     // The items are read as the text arrives (and kept aside until it is all
-    // in): a large file is never held whole beside its items.
+    // in), in blocks of kReadBlockSize bytes: a large file is never held whole
+    // beside its items, and a small one costs no large buffer.
     bool LoadFromFile(const QString &fileName, bool archive = false);
+    static constexpr qsizetype kReadBlockSize = 64 * 1024;
 
     // Called after each item line has been read.
     virtual void ItemParsed(TXMLCollectionItem &) {}
