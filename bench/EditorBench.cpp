@@ -247,7 +247,7 @@ EDITOR_BENCH(ExpandAll);
 EDITOR_BENCH(FindNextNoMatch)->Iterations(40);
 EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
-EDITOR_BENCH(PreviewRebuild);
+EDITOR_BENCH(PreviewRebuild)->MinTime(2.0);
 EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
 EDITOR_BENCH(Close)->Iterations(5);
 

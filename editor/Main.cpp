@@ -148,7 +148,7 @@ void TfrmMain::createActions()
         {&acFindNext, "acFindNext", "", "", -1, {QKeySequence(Qt::Key_F3)}, &TfrmMain::FindNext},
         {&acCopy, "acCopy", "복사", "메뉴 내용을 복사하여 새 메뉴를 만듭니다", -1, {}, &TfrmMain::DoCopy},
         {&actCheck, "actCheck", "검사", "메뉴 정의에서 문제를 찾아 목록으로 보입니다", -1, {QKeySequence(Qt::Key_F7)}, &TfrmMain::ExecuteCheck},
-        {&actGroupView, "actGroupView", "그룹별 보기", "사용자 그룹이 보게 될 메뉴를 트리 옆에 보입니다", 7, {QKeySequence(Qt::Key_F8)}, &TfrmMain::ExecuteGroupView},
+        {&actGroupView, "actGroupView", "그룹별 보기", "사용자 그룹이 보게 될 메뉴를 트리 옆에 보입니다", -1, {QKeySequence(Qt::Key_F8)}, &TfrmMain::ExecuteGroupView},
     };
     for (const Row &row : rows) {
         const QString shortHint = QString::fromUtf8(row.ShortHint);
@@ -170,6 +170,8 @@ void TfrmMain::createActions()
         *row.Target = action;
         ActionList.append(action);
     }
+    // Not one of the toolbar list's pictures, which the magnifier of 미리보기 is.
+    actGroupView->setIcon(GroupViewPicture());
 }
 
 void TfrmMain::createUndo()

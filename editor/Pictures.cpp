@@ -162,6 +162,24 @@ QList<QIcon> ToolbarPictures()
     return list;
 }
 
+QIcon GroupViewPicture()
+{
+    return draw(16, [](QPainter &p) {
+        // The menu: a bar with two lines under it.
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(0.5, 0.5, 9, 10));
+        lines(p, QRectF(2.5, 3, 5, 6), 3);
+        // Two people, one behind the other.
+        p.setPen(Qt::NoPen);
+        for (const auto &[x, colour] : {std::pair{8.0, kGreen}, std::pair{11.5, kBlue}}) {
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(x - 1.75, 6.5, 3.5, 3.5));
+            p.drawChord(QRectF(x - 3.5, 10.5, 7, 9), 0, 180 * 16);
+        }
+    });
+}
+
 QList<QIcon> TreePictures()
 {
     QList<QIcon> list;

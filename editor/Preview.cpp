@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -289,7 +290,7 @@ QString ExplainReach(const QTreeWidgetItem *node, quint16 level, bool hideMode)
 }
 
 TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
-    : QDockWidget(QStringLiteral("미리보기"), parent), FDocument(document),
+    : QDockWidget(QStringLiteral("그룹별 보기"), parent), FDocument(document),
       FManager(std::make_unique<TVrelMenuManager>())
 {
     setObjectName(QStringLiteral("PreviewDock"));
@@ -512,6 +513,11 @@ void TPreviewPane::build()
     }
     FManager->OnBuildItem = nullptr;
     FManager->Clear();
+    // Each menu of the bar has left a polish request in the event queue, and
+    // deleting a widget with one searches the whole queue: deleting the bar
+    // would cost the square of its menus. The requests are handled here in
+    // one pass, as the event loop would handle them next.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 
     const int scrolled = tvMenu->verticalScrollBar()->value();
     FRows->Read(bar, entryOf, palette().color(QPalette::Disabled, QPalette::Text));

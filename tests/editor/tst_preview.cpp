@@ -113,8 +113,12 @@ private slots:
     {
         open();
         auto *button = F.Main->findChild<QToolButton *>(u"tbGroupView"_qs);
+        // The button's picture is its own: the magnifier belongs to 미리보기.
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(button->icon().cacheKey() != F.Main->actPreView->icon().cacheKey());
         button->click();
         QVERIFY(pane().isVisible());
+        QCOMPARE(pane().windowTitle(), F.Main->actGroupView->text());
         QVERIFY(button->isChecked());
         QVERIFY(F.Main->dockWidgetArea(&pane()) == Qt::RightDockWidgetArea);
         QCOMPARE(shown(), u"Sales(Orders(New,Refund),Report),Admin(Users),Help(About,Old!)"_qs);
