@@ -129,7 +129,9 @@ private slots:
         const QString missing = temp("missing.dat");
         const QString broken = temp("broken.dat");   // zlib header, then no valid deflate block
         const QString truncated = temp("truncated.dat");
+        const QString garbage = temp("garbage.dat"); // no tag, no zlib header
         QVERIFY(writeFile(broken, QByteArray::fromHex("789CFFFFFFFF")));
+        QVERIFY(writeFile(garbage, QByteArray("garbage\0\1", 9)));
         const QByteArray compressed = readFile(data("compressed.dat"));
         QVERIFY(writeFile(truncated, compressed.left(compressed.size() / 2)));
         const struct {
@@ -139,8 +141,15 @@ private slots:
         } files[] = {
             {"missing", missing, "vrelmenu: Cannot open file \"" + missing.toUtf8() + "\". No such file or directory\n"},
             {"directory", FTemp.path(), "vrelmenu: Cannot open file \"" + FTemp.path().toUtf8() + "\". Is a directory\n"},
-            {"not a zlib stream", broken, "vrelmenu: data error\n"},
-            {"stream ends early", truncated, "vrelmenu: buffer error\n"},
+            {"not a zlib stream", broken,
+             "vrelmenu: Cannot open file \"" + broken.toUtf8()
+                 + "\". Not a menu file, or a damaged compressed one (data error)\n"},
+            {"stream ends early", truncated,
+             "vrelmenu: Cannot open file \"" + truncated.toUtf8()
+                 + "\". Not a menu file, or a damaged compressed one (buffer error)\n"},
+            {"neither text nor a stream", garbage,
+             "vrelmenu: Cannot open file \"" + garbage.toUtf8()
+                 + "\". Not a menu file, or a damaged compressed one (data error)\n"},
         };
         const QList<QStringList> commands{{"dump"}, {"tree"}, {"tree", "--json"}, {"check"}, {"stat"}};
         for (const auto &file : files) {

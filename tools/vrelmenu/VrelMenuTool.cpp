@@ -69,13 +69,32 @@ TMenuFileForm inspectMenuFile(const QString &path)
         throw EFOpenError(path, QStringLiteral("Is a directory"));
     return MenuFileForm(path);
 }
+
+// Runs `read` on a file taken for compressed. An error of the stream itself
+// is given the file's name, which zlib's own words ("data error") lack.
+template <class Read>
+void readCompressed(const QString &path, Read read)
+{
+    try {
+        read();
+    } catch (const EFOpenError &) {
+        throw;
+    } catch (const EVrelError &e) {
+        throw EFOpenError(path, QStringLiteral("Not a menu file, or a damaged compressed one (%1)").arg(e.Message()));
+    }
+}
 } // namespace
 
 TMenuFileForm LoadMenuFile(const QString &path, TMenuCollection &items)
 {
     const TMenuFileForm form = inspectMenuFile(path);
     items.SetSaveMode(form == TMenuFileForm::Compressed ? smBinary : smText);
-    if (!items.LoadFromFile(path))
+    bool read = false;
+    if (form == TMenuFileForm::Compressed)
+        readCompressed(path, [&] { read = items.LoadFromFile(path); });
+    else
+        read = items.LoadFromFile(path);
+    if (!read)
         throw EFOpenError(path, QStringLiteral("No such file or directory"));
     return form;
 }
@@ -85,7 +104,7 @@ TMenuFileForm LoadIntoMenuManager(const QString &path)
     const TMenuFileForm form = inspectMenuFile(path);
     if (form == TMenuFileForm::Compressed) {
         MenuManager->Clear();
-        MenuManager->Append(path);
+        readCompressed(path, [&] { MenuManager->Append(path); });
     } else if (!MenuManager->SetFileName(path)) {
         throw EStreamError(MenuManager->LastError());
     }
