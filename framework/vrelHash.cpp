@@ -3,6 +3,7 @@
 #include "vrelErrors.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -16,11 +17,6 @@ quint32 KeyHash(QStringView AKey)
     return h;
 }
 
-bool THashSubList::Add(const QString &AKey, const QString &AValue, void *AData)
-{
-    return add(KeyHash(AKey), AKey, AValue, AData);
-}
-
 PHashData THashSubList::Search(QStringView AKey) const
 {
     return search(KeyHash(AKey), AKey);
@@ -28,19 +24,22 @@ PHashData THashSubList::Search(QStringView AKey) const
 
 std::atomic<qint64> THashSubList::KeysPassedOver{0};
 
-bool THashSubList::add(quint32 hash, const QString &AKey, const QString &AValue, void *AData)
+bool THashSubList::add(THashDataPool &pool, quint32 hash, const QString &AKey, const QString &AValue, void *AData)
 {
     if (search(hash, AKey))
         return false;
+    THashData *made = nullptr;
     try {
-        FList.push_back({hash, std::make_unique<THashData>(THashData{AKey, AValue, AData})});
+        made = pool.Make(AKey, AValue, AData);
+        FList.push_back({hash, made});
     } catch (...) {
+        if (made)
+            pool.Free(made);
         return false;
     }
     if (FIndex) {
         try {
-            const THashData &added = *FList.back().Data;
-            FIndex->emplace(QStringView(added.Key), FList.back().Data.get());
+            FIndex->emplace(QStringView(made->Key), made);
         } catch (...) {
             FIndex.reset();
         }
@@ -56,7 +55,7 @@ void THashSubList::indexRecords()
         auto index = std::make_unique<TIndex>();
         index->reserve(FList.size() * 2);
         for (const TRecord &record : FList)
-            index->emplace(QStringView(record.Data->Key), record.Data.get());
+            index->emplace(QStringView(record.Data->Key), record.Data);
         FIndex = std::move(index);
     } catch (...) {
         FIndex.reset();
@@ -75,7 +74,7 @@ PHashData THashSubList::search(quint32 hash, QStringView AKey) const
         if (record.Hash != hash)
             continue;
         if (record.Data->Key == AKey) {
-            found = record.Data.get();
+            found = record.Data;
             break;
         }
         ++passedOver;
@@ -85,24 +84,66 @@ PHashData THashSubList::search(quint32 hash, QStringView AKey) const
     return found;
 }
 
-bool THashSubList::Delete(PHashData p)
+bool THashSubList::remove(THashDataPool &pool, PHashData p)
 {
     for (auto it = FList.begin(); it != FList.end(); ++it) {
-        if (it->Data.get() == p) {
+        if (it->Data == p) {
             if (FIndex)
                 FIndex->erase(QStringView(p->Key));
-            p->Data = nullptr;
             FList.erase(it);
+            pool.Free(p);
             return true;
         }
     }
     return false;
 }
 
-void THashSubList::Clear()
+void THashSubList::clear()
 {
     FIndex.reset();
     FList.clear();
+}
+
+// ---------------------------------------------------------------------------
+// THashDataPool
+
+THashData *THashDataPool::Make(const QString &AKey, const QString &AValue, void *AData)
+{
+    THashData *p = nullptr;
+    if (!FFree.empty()) {
+        p = FFree.back();
+        FFree.pop_back();
+    } else {
+        if (FUsedInLast == kBlockSize) {
+            // Room for every record in the free list first, so that Free
+            // never needs to allocate.
+            const size_t records = (FBlocks.size() + 1) * kBlockSize;
+            if (FFree.capacity() < records)
+                FFree.reserve(std::max(records, 2 * FFree.capacity()));
+            FBlocks.reserve(FBlocks.size() + 1);
+            FBlocks.push_back(std::make_unique<THashData[]>(kBlockSize));
+            FUsedInLast = 0;
+        }
+        p = &FBlocks.back()[FUsedInLast++];
+    }
+    p->Key = AKey;
+    p->Value = AValue;
+    p->Data = AData;
+    return p;
+}
+
+void THashDataPool::Free(THashData *p)
+{
+    *p = THashData();
+    FFree.push_back(p); // within the room Make keeps
+
+}
+
+void THashDataPool::Clear()
+{
+    FBlocks.clear();
+    FFree.clear();
+    FUsedInLast = kBlockSize;
 }
 
 // ---------------------------------------------------------------------------
@@ -143,7 +184,7 @@ bool TVrelHashList::Add(const QString &AKey, const QString &AValue, void *AData)
 {
     QMutexLocker locker(&FSection);
     const quint32 hash = checkedKeyHash(AKey);
-    return FTable[hash % quint32(FSize)].add(hash, AKey, AValue, AData);
+    return FTable[hash % quint32(FSize)].add(FRecords, hash, AKey, AValue, AData);
 }
 
 PHashData TVrelHashList::Search(QStringView AKey) const
@@ -159,14 +200,15 @@ bool TVrelHashList::Delete(QStringView AKey)
     const quint32 hash = checkedKeyHash(AKey);
     THashSubList &bucket = FTable[hash % quint32(FSize)];
     PHashData p = bucket.search(hash, AKey);
-    return p && bucket.Delete(p);
+    return p && bucket.remove(FRecords, p);
 }
 
 void TVrelHashList::Clear()
 {
     QMutexLocker locker(&FSection);
     for (int i = 0; i < FSize; ++i)
-        FTable[size_t(i)].Clear();
+        FTable[size_t(i)].clear();
+    FRecords.Clear();
 }
 
 qsizetype TVrelHashList::Count(qsizetype Index) const

@@ -23,6 +23,28 @@ struct THashData {
 };
 using PHashData = THashData *;
 
+// The records of one table, made in blocks and reused once deleted: a table
+// of many keys costs an allocation per block of records rather than one per
+// key, and emptying the table frees the blocks in one pass.
+class VREL_EXPORT THashDataPool {
+public:
+    THashDataPool() = default;
+    THashDataPool(const THashDataPool &) = delete;
+    THashDataPool &operator=(const THashDataPool &) = delete;
+
+    THashData *Make(const QString &AKey, const QString &AValue, void *AData);
+    // The record's texts are let go at once; the record is used again.
+    void Free(THashData *p);
+    // Every record goes.
+    void Clear();
+
+private:
+    static constexpr size_t kBlockSize = 256;
+    std::vector<std::unique_ptr<THashData[]>> FBlocks;
+    size_t FUsedInLast = kBlockSize; // records of the last block handed out
+    std::vector<THashData *> FFree;
+};
+
 // One bucket: its records in insertion order, searched from the front. Each
 // record sits beside the full hash of its key (KeyHash), which a search
 // compares first: most records of a bucket are passed over without reading
@@ -30,19 +52,14 @@ using PHashData = THashData *;
 // kIndexFrom records also keeps an index of its records by their whole key
 // (under Qt's seeded string hash) and searches through that instead: a file
 // with many keys of one hash costs no more to look up in than any other.
+// The records themselves belong to the table's pool.
 class VREL_EXPORT THashSubList {
 public:
     THashSubList() = default;
     THashSubList(const THashSubList &) = delete;
     THashSubList &operator=(const THashSubList &) = delete;
 
-    // False when the key is already present or the record could not be made.
-    bool Add(const QString &AKey, const QString &AValue, void *AData);
     PHashData Search(QStringView AKey) const;
-    // Removes and frees `p` (never what its Data refers to); false when `p`
-    // is not in this bucket.
-    bool Delete(PHashData p);
-    void Clear();
     qsizetype Count() const { return qsizetype(FList.size()); }
 
     static constexpr qsizetype kIndexFrom = 128;
@@ -53,13 +70,19 @@ public:
 
 private:
     friend class TVrelHashList;
-    // Add and Search for a key whose KeyHash is `hash`.
-    bool add(quint32 hash, const QString &AKey, const QString &AValue, void *AData);
+    // Add and Search for a key whose KeyHash is `hash`. Add is false when the
+    // key is already present or the record could not be made.
+    bool add(THashDataPool &pool, quint32 hash, const QString &AKey, const QString &AValue, void *AData);
     PHashData search(quint32 hash, QStringView AKey) const;
+    // Removes `p` and gives it back to the pool (never what its Data refers
+    // to); false when `p` is not in this bucket.
+    bool remove(THashDataPool &pool, PHashData p);
+    // Forgets every record; the pool frees them.
+    void clear();
 
     struct TRecord {
         quint32 Hash;
-        std::unique_ptr<THashData> Data;
+        THashData *Data;
     };
     std::vector<TRecord> FList;
     struct TKeyHasher {
@@ -112,6 +135,7 @@ public:
 private:
     mutable QRecursiveMutex FSection;
     int FSize;
+    THashDataPool FRecords; // outlives the buckets that point into it
     std::unique_ptr<THashSubList[]> FTable;
 };
 

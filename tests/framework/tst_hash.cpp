@@ -159,6 +159,33 @@ private slots:
         QVERIFY(list.Add("0", {}, nullptr));
     }
 
+    // Records are made in blocks and those of deleted keys made again for new
+    // keys: across several blocks, every key keeps its own value and data.
+    void deletedRecordsServeNewKeys()
+    {
+        TVrelHashList list(101);
+        std::vector<int> data(1000);
+        const auto key = [](int i) { return u"key"_qs + QString::number(i); };
+        for (int i = 0; i < 600; ++i)
+            QVERIFY(list.Add(key(i), QString::number(i), &data[size_t(i)]));
+        for (int i = 0; i < 600; i += 3)
+            QVERIFY(list.Delete(key(i)));
+        for (int i = 600; i < 1000; ++i)
+            QVERIFY(list.Add(key(i), QString::number(i), &data[size_t(i)]));
+        for (int i = 0; i < 1000; ++i) {
+            const PHashData p = list.Search(key(i));
+            if (i < 600 && i % 3 == 0) {
+                QVERIFY(!p);
+                continue;
+            }
+            QVERIFY(p);
+            QCOMPARE(p->Key, key(i));
+            QCOMPARE(p->Value, QString::number(i));
+            QCOMPARE(p->Data, &data[size_t(i)]);
+        }
+        QCOMPARE(list.Count(), 1000 - 200);
+    }
+
     void emptyKeyIsARangeErrorAndReleasesTheLock_data()
     {
         QTest::addColumn<int>("operation");
