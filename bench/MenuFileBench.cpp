@@ -11,13 +11,13 @@
 
 #include "vrelCodePage.h"
 #include "vrelMenu.h"
+#include "vrelSaveFile.h"
 #include "vrelZLib.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -150,9 +150,13 @@ void ReadFile(benchmark::State &state)
 // Floor of loading: reading the file in the reader's blocks and decoding
 // every byte from the code page to UTF-16 with the project's decoder (each
 // block up to its last line break; the rest goes with the next block).
-void ReadAndDecode(benchmark::State &state)
+void ReadAndDecode(benchmark::State &state, qsizetype entries)
 {
-    const TMenuFiles &f = files();
+    if (entries == kScaleEntries && !roomFor(entries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    const TMenuFiles &f = files(entries);
     QByteArray block(kReadBlock, Qt::Uninitialized);
     for (auto _ : state) {
         QFile file(f.PlainPath);
@@ -171,24 +175,30 @@ void ReadAndDecode(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
-// Writes blocks to a file as the collection writer does: beside the target,
-// unbuffered, put in place at the end.
+// Writes blocks to a file as the collection writer does, through the same
+// kind of file: beside the target, flushed to the disk and put in place at
+// the end.
 class TBlockFile {
 public:
-    explicit TBlockFile(const QString &path) : FFile(path) { FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    void Write(QByteArrayView bytes) { FFile.write(bytes.data(), bytes.size()); }
-    bool Commit() { return FFile.commit(); }
+    explicit TBlockFile(const QString &path) : FFile(path) { FOpen = FFile.Open(); }
+    void Write(QByteArrayView bytes) { FOpen = FOpen && FFile.Write(bytes); }
+    bool Commit() { return FOpen && FFile.Commit(); }
 
 private:
-    QSaveFile FFile;
+    TVrelSaveFile FFile;
+    bool FOpen = false;
 };
 
 // Floor of plain saving: encoding the text of the file from UTF-16 to the
 // code page and writing the bytes, block by block.
-void EncodeAndWrite(benchmark::State &state)
+void EncodeAndWrite(benchmark::State &state, qsizetype entries)
 {
-    const TMenuFiles &f = files();
-    const QString &text = plainText();
+    if (entries == kScaleEntries && !roomFor(entries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    const TMenuFiles &f = files(entries);
+    const QString text = entries == BenchEntries() ? plainText() : fromCodePage(readAll(f.PlainPath));
     const qsizetype chars = kWriteBlock / 2;
     QByteArray block;
     block.reserve(kWriteBlock + 64 * 1024);
@@ -441,10 +451,10 @@ const bool gRegistered = [] {
     };
     add("PugixmlParse", PugixmlParse)->MinTime(3);
     add("ReadFile", ReadFile)->MinTime(3);
-    add("ReadAndDecode", ReadAndDecode)->MinTime(3);
+    add("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, BenchEntries()); })->MinTime(3);
     add("PlainLoad", [](benchmark::State &s) { load(s, BenchEntries(), smText); })->MinTime(3);
     add("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, BenchEntries()); })->MinTime(3);
-    add("EncodeAndWrite", EncodeAndWrite)->MinTime(3);
+    add("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, BenchEntries()); })->MinTime(3);
     add("PlainSave", [](benchmark::State &s) { save(s, BenchEntries(), smText); })->MinTime(3);
     add("Inflate", Inflate)->MinTime(3);
     add("CompressedLoad", [](benchmark::State &s) { load(s, BenchEntries(), smBinary); })->MinTime(3);
@@ -465,6 +475,10 @@ const bool gRegistered = [] {
     add(sized("ManagerLoad", kScaleEntries), [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); })
         ->Iterations(2);
     add(sized("PlainSave", kScaleEntries), [](benchmark::State &s) { save(s, kScaleEntries, smText); })
+        ->Iterations(2);
+    add(sized("ReadAndDecode", kScaleEntries), [](benchmark::State &s) { ReadAndDecode(s, kScaleEntries); })
+        ->Iterations(2);
+    add(sized("EncodeAndWrite", kScaleEntries), [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); })
         ->Iterations(2);
     return true;
 }();
@@ -562,10 +576,20 @@ void ReportMenuFileSummary(const TBenchTimes &times)
         std::printf("Growth from %lld to 1,000,000 entries (linear: %.0f, goal <= %.0f):\n",
                     static_cast<long long>(BenchEntries()), double(kScaleEntries) / double(BenchEntries()),
                     1.1 * double(kScaleEntries) / double(BenchEntries()));
-        for (const char *what : {"PlainLoad", "ManagerLoad", "PlainSave"}) {
-            const double small = time(what), large = time(sized(what, kScaleEntries));
-            if (small > 0 && large > 0)
-                std::printf("  %-16s %6.2fx  (%.0f ms)\n", what, large / small, large * 1000);
+        // The floors' own growth tells what the machine adds at that size
+        // (caches, the page cache filling with written bytes).
+        const struct {
+            const char *name, *floor;
+        } rows[] = {{"PlainLoad", "ReadAndDecode"}, {"ManagerLoad", "ReadAndDecode"}, {"PlainSave", "EncodeAndWrite"}};
+        for (const auto &row : rows) {
+            const double small = time(row.name), large = time(sized(row.name, kScaleEntries));
+            const double floorSmall = time(row.floor), floorLarge = time(sized(row.floor, kScaleEntries));
+            if (small <= 0 || large <= 0)
+                continue;
+            std::printf("  %-16s %6.2fx  (%.0f ms)", row.name, large / small, large * 1000);
+            if (floorSmall > 0 && floorLarge > 0)
+                std::printf("  its floor %s: %5.2fx", row.floor, floorLarge / floorSmall);
+            std::printf("\n");
         }
     }
 
