@@ -11,7 +11,11 @@
 #include <charconv>
 #include <typeinfo>
 #include <cmath>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -31,10 +35,36 @@ bool sameIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
+    // Names are mostly spelt as declared: bytes that agree need no folding.
+    qsizetype i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    for (; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i]))
             return false;
     return true;
+}
+
+// The first `c` in `text` at or after `from`, or -1. The bytes looked for in
+// a line are mostly a few bytes away (a tag's ">", the "<" after a short
+// value), too near for a library search to pay its call: sixteen bytes are
+// compared at a time, the last few one by one.
+qsizetype findByte(QByteArrayView text, qsizetype from, char c)
+{
+    const char *data = text.data();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))
+            return i + std::countr_zero(unsigned(hits));
+    }
+#endif
+    for (; i < text.size(); ++i)
+        if (data[i] == c)
+            return i;
+    return -1;
 }
 
 bool isBlank(char c)
@@ -315,12 +345,11 @@ public:
         FWasNext = false;
         const char *begin = FLine.data();
         const char *end = begin + FLine.size();
-        const char *lt = from < FLine.size()
-            ? static_cast<const char *>(std::memchr(begin + from, '<', size_t(FLine.size() - from)))
-            : nullptr;
-        FWork += (lt ? lt - begin + 1 : FLine.size()) - from;
-        if (!lt)
+        const qsizetype ltAt = findByte(FLine, from, '<');
+        FWork += (ltAt >= 0 ? ltAt + 1 : FLine.size()) - from;
+        if (ltAt < 0)
             return -1;
+        const char *lt = begin + ltAt;
         FWasNext = end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
             && QByteArrayView(lt + 2, name.size()) == name;
         if (FWasNext)
@@ -524,12 +553,12 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
     qsizetype pos = 0;
     qsizetype nextProp = 0;
     for (;;) {
-        qsizetype lt = line.indexOf('<', pos);
+        qsizetype lt = findByte(line, pos, '<');
         while (lt >= 0 && lt + 1 < line.size() && line[lt + 1] == '/')
-            lt = line.indexOf('<', lt + 1);
+            lt = findByte(line, lt + 1, '<');
         if (lt < 0)
             break;
-        const qsizetype gt = line.indexOf('>', lt + 1);
+        const qsizetype gt = findByte(line, lt + 1, '>');
         if (gt < 0)
             break;
         const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);

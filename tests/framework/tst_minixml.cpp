@@ -403,6 +403,13 @@ private slots:
         row("far closing tag passed, next one near", "<Str>" + far + "</Str><Str>c</Str>", 7, "c");
         row("far closing tag passed, next one far",
             "<Str>" + far + "</Str><Str>" + far + "y</Str>", 7, QString::fromLatin1(far + "y"));
+        // Values around the sixteen-byte steps a line is searched in.
+        for (int n : {15, 16, 17, 31, 32, 33}) {
+            const QByteArray value(n, 'v');
+            row(qPrintable(QStringLiteral("value of %1 bytes").arg(n)), "<Str>" + value + "</Str><Int>8</Int>", 8,
+                QString::fromLatin1(value));
+            row(qPrintable(QStringLiteral("name after %1 bytes").arg(n)), value + "<Int>9</Int>", 9, "def");
+        }
         row("empty line", "", 7, "def");
         row("text without elements", "just text", 7, "def");
     }
