@@ -15,6 +15,40 @@ private slots:
         QCOMPARE(QByteArray(CodePageEncoder().encode(u"똠")), QByteArray("\x8C\x63"));
     }
 
+    // The converters work from tables made when the library was built; every
+    // pair and every character must come out as ICU's converter has it, where
+    // ICU gives one character and keeps it.
+    void tablesAgreeWithTheSystemConverter()
+    {
+        QStringDecoder decoder = CodePageDecoder();
+        int pairs = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                decoder.resetState();
+                const QString expected = decoder.decode(QByteArrayView(pair, 2));
+                if (expected.size() != 1 || expected[0] == QChar::ReplacementCharacter || expected[0].unicode() < 0x80)
+                    continue;
+                ++pairs;
+                QCOMPARE(fromCodePage(QByteArrayView(pair, 2)), expected);
+            }
+        }
+        QVERIFY(pairs > 17000); // the whole Hangul and Hanja repertoire
+        QStringEncoder encoder = CodePageEncoder();
+        for (int c = 0x80; c <= 0xFFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QChar ch{char16_t(c)};
+            encoder.resetState();
+            const QByteArray expected = encoder.encode(QStringView(&ch, 1));
+            if (expected.isEmpty() || expected == "?" || expected.contains('\0'))
+                continue; // dropped or not held by the code page: "?" here
+            const QByteArray got = toCodePage(QStringView(&ch, 1));
+            if (got != expected)
+                QCOMPARE(fromCodePage(got), QString(ch)); // a character with more than one code keeps the first
+        }
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("text");
