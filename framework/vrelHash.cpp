@@ -4,7 +4,13 @@
 
 #include <QMutexLocker>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------------------
 // THashSubList
@@ -24,19 +30,61 @@ PHashData THashSubList::Search(QStringView AKey) const
 
 std::atomic<qint64> THashSubList::KeysPassedOver{0};
 
+THashSubList::~THashSubList()
+{
+    std::free(FBlock);
+}
+
+bool THashSubList::reserveOne()
+{
+    if (FCount < FCapacity)
+        return true;
+    const quint32 capacity = FCapacity ? 2 * FCapacity : 2;
+    auto *block = static_cast<char *>(std::malloc(capacity * (sizeof(quint32) + sizeof(THashData *))));
+    if (!block)
+        return false;
+    const THashData *const *oldRecords = records();
+    std::memcpy(block, hashes(), FCount * sizeof(quint32));
+    std::memcpy(block + capacity * sizeof(quint32), oldRecords, FCount * sizeof(THashData *));
+    std::free(FBlock);
+    FBlock = block;
+    FCapacity = capacity;
+    return true;
+}
+
+quint32 THashSubList::nextOfHash(quint32 hash, quint32 from) const
+{
+    const quint32 *h = hashes();
+    quint32 i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(int(hash));
+    for (; i + 4 <= FCount; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
+        if (const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted))))
+            return i + quint32(std::countr_zero(unsigned(hits)));
+    }
+#endif
+    for (; i < FCount; ++i)
+        if (h[i] == hash)
+            return i;
+    return FCount;
+}
+
 bool THashSubList::add(THashDataPool &pool, quint32 hash, const QString &AKey, const QString &AValue, void *AData)
 {
     if (search(hash, AKey))
         return false;
+    if (!reserveOne())
+        return false;
     THashData *made = nullptr;
     try {
         made = pool.Make(AKey, AValue, AData);
-        FList.push_back({hash, made});
     } catch (...) {
-        if (made)
-            pool.Free(made);
         return false;
     }
+    hashes()[FCount] = hash;
+    records()[FCount] = made;
+    ++FCount;
     if (FIndex) {
         try {
             FIndex->emplace(QStringView(made->Key), made);
@@ -53,9 +101,9 @@ void THashSubList::indexRecords()
 {
     try {
         auto index = std::make_unique<TIndex>();
-        index->reserve(FList.size() * 2);
-        for (const TRecord &record : FList)
-            index->emplace(QStringView(record.Data->Key), record.Data);
+        index->reserve(FCount * 2);
+        for (quint32 i = 0; i < FCount; ++i)
+            index->emplace(QStringView(records()[i]->Key), records()[i]);
         FIndex = std::move(index);
     } catch (...) {
         FIndex.reset();
@@ -70,11 +118,9 @@ PHashData THashSubList::search(quint32 hash, QStringView AKey) const
     }
     qint64 passedOver = 0;
     PHashData found = nullptr;
-    for (const TRecord &record : FList) {
-        if (record.Hash != hash)
-            continue;
-        if (record.Data->Key == AKey) {
-            found = record.Data;
+    for (quint32 i = nextOfHash(hash, 0); i < FCount; i = nextOfHash(hash, i + 1)) {
+        if (records()[i]->Key == AKey) {
+            found = records()[i];
             break;
         }
         ++passedOver;
@@ -86,11 +132,15 @@ PHashData THashSubList::search(quint32 hash, QStringView AKey) const
 
 bool THashSubList::remove(THashDataPool &pool, PHashData p)
 {
-    for (auto it = FList.begin(); it != FList.end(); ++it) {
-        if (it->Data == p) {
+    THashData **list = records();
+    for (quint32 i = 0; i < FCount; ++i) {
+        if (list[i] == p) {
             if (FIndex)
                 FIndex->erase(QStringView(p->Key));
-            FList.erase(it);
+            const quint32 after = FCount - i - 1;
+            std::memmove(hashes() + i, hashes() + i + 1, after * sizeof(quint32));
+            std::memmove(list + i, list + i + 1, after * sizeof(THashData *));
+            --FCount;
             pool.Free(p);
             return true;
         }
@@ -101,7 +151,10 @@ bool THashSubList::remove(THashDataPool &pool, PHashData p)
 void THashSubList::clear()
 {
     FIndex.reset();
-    FList.clear();
+    std::free(FBlock);
+    FBlock = nullptr;
+    FCount = 0;
+    FCapacity = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -45,22 +45,24 @@ private:
     std::vector<THashData *> FFree;
 };
 
-// One bucket: its records in insertion order, searched from the front. Each
-// record sits beside the full hash of its key (KeyHash), which a search
-// compares first: most records of a bucket are passed over without reading
-// them. KeyHash is easy to collide on purpose, so a bucket that grows past
-// kIndexFrom records also keeps an index of its records by their whole key
-// (under Qt's seeded string hash) and searches through that instead: a file
-// with many keys of one hash costs no more to look up in than any other.
-// The records themselves belong to the table's pool.
+// One bucket: its records in insertion order, searched from the front. The
+// full hash of each record's key (KeyHash) is kept beside the others in one
+// array, which a search reads first: most records of a bucket are passed over
+// at four bytes each, several at a time, without reading them. KeyHash is
+// easy to collide on purpose, so a bucket that grows past kIndexFrom records
+// also keeps an index of its records by their whole key (under Qt's seeded
+// string hash) and searches through that instead: a file with many keys of
+// one hash costs no more to look up in than any other. The records themselves
+// belong to the table's pool.
 class VREL_EXPORT THashSubList {
 public:
     THashSubList() = default;
+    ~THashSubList();
     THashSubList(const THashSubList &) = delete;
     THashSubList &operator=(const THashSubList &) = delete;
 
     PHashData Search(QStringView AKey) const;
-    qsizetype Count() const { return qsizetype(FList.size()); }
+    qsizetype Count() const { return FCount; }
 
     static constexpr qsizetype kIndexFrom = 128;
     // Records whose key a search read and found different (their hash being
@@ -80,11 +82,18 @@ private:
     // Forgets every record; the pool frees them.
     void clear();
 
-    struct TRecord {
-        quint32 Hash;
-        THashData *Data;
-    };
-    std::vector<TRecord> FList;
+    // The hashes and the records in one block of FCapacity slots: the
+    // hashes first, then the record pointers.
+    quint32 *hashes() const { return reinterpret_cast<quint32 *>(FBlock); }
+    THashData **records() const { return reinterpret_cast<THashData **>(FBlock + FCapacity * sizeof(quint32)); }
+    // Room for one more record; false when the block could not grow.
+    bool reserveOne();
+    // The first slot at or after `from` whose hash is `hash`, or FCount.
+    quint32 nextOfHash(quint32 hash, quint32 from) const;
+
+    char *FBlock = nullptr;
+    quint32 FCount = 0;
+    quint32 FCapacity = 0; // even, so that the record pointers are aligned
     struct TKeyHasher {
         size_t operator()(QStringView key) const noexcept { return qHash(key, QHashSeed::globalSeed()); }
     };

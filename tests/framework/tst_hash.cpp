@@ -118,6 +118,44 @@ private slots:
         QCOMPARE(list.Search(u"AFR")->Data, &second);
     }
 
+    // A bucket's hashes are compared several at a time: keys of one full
+    // hash between other keys of the bucket, at every place in those groups,
+    // are each found, refused a second time, and deleted without losing the
+    // others.
+    void manyKeysOfOneHashInOneBucket()
+    {
+        TVrelHashList list(2); // every key below is of even hash: all in bucket 0
+        const auto pair = [](char16_t a, char16_t b) {
+            const QChar units[2] = {QChar(a), QChar(b)};
+            return QString(units, 2);
+        };
+        QStringList same, other;
+        for (char16_t first = u'A'; first < u'A' + 11; ++first) {
+            // (first * 43) ^ second is the same for every key.
+            same << pair(first, char16_t(0x5A5A ^ (first * 43)));
+            other << pair(first, first);
+        }
+        std::vector<int> data(22);
+        for (int i = 0; i < 11; ++i) {
+            QVERIFY(list.Add(other[i], {}, &data[size_t(2 * i)]));
+            QVERIFY(list.Add(same[i], {}, &data[size_t(2 * i + 1)]));
+        }
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(KeyHash(same[i]), KeyHash(same[0]));
+            QCOMPARE(list.Search(same[i])->Data, &data[size_t(2 * i + 1)]);
+            QCOMPARE(list.Search(other[i])->Data, &data[size_t(2 * i)]);
+            QVERIFY(!list.Add(same[i], {}, nullptr));
+        }
+        for (int i : {0, 5, 10})
+            QVERIFY(list.Delete(same[i]));
+        for (int i = 0; i < 11; ++i) {
+            const PHashData p = list.Search(same[i]);
+            QCOMPARE(p ? p->Data : nullptr, (i == 0 || i == 5 || i == 10) ? nullptr : &data[size_t(2 * i + 1)]);
+            QCOMPARE(list.Search(other[i])->Data, &data[size_t(2 * i)]);
+        }
+        QCOMPARE(list.Count(0), 22 - 3);
+    }
+
     void missingKey()
     {
         TVrelHashList list(100);
