@@ -392,6 +392,34 @@ private:
     std::unordered_map<std::string_view, std::vector<qsizetype>> FAt;
 };
 
+// Calls `line` for each line of `text`, as SplitLines lists them.
+template <class Line>
+void forEachLine(QByteArrayView text, Line line)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    // The next LF at or after p; searched again only once p has passed it, so
+    // that text with lone CRs is not scanned to its end for every line.
+    const char *lf = nullptr;
+    while (p < end) {
+        if (!lf || lf < p) {
+            lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!lf)
+                lf = end;
+        }
+        // A lone CR also ends a line; look for one before the next LF.
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(lf - p)));
+        const char *stop = cr ? cr : lf;
+        line(QByteArrayView(p, stop - p));
+        if (stop == end)
+            p = end;
+        else if (cr && cr + 1 < end && cr[1] == '\n')
+            p = cr + 2;
+        else
+            p = stop + 1;
+    }
+}
+
 // Passes on the item lines of a collection's text, whole or arriving in
 // pieces: the text is split into lines as SplitLines does, the first two lines
 // and the last one are passed over, every line between them is an item line.
@@ -420,8 +448,7 @@ public:
         const qsizetype whole = wholeLinesLength(FPartial, from);
         if (whole == 0)
             return; // no line is complete yet; the waiting one stays where it is
-        for (QByteArrayView line : SplitLines(QByteArrayView(FPartial).first(whole)))
-            Line(line);
+        forEachLine(QByteArrayView(FPartial).first(whole), [this](QByteArrayView line) { Line(line); });
         // The waiting line now points into FPartial, which is about to change.
         FKept = FPending.toByteArray();
         FPending = FKept;
@@ -430,8 +457,7 @@ public:
 
     void Finish()
     {
-        for (QByteArrayView line : SplitLines(FPartial))
-            Line(line);
+        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
     }
 
 private:
@@ -702,28 +728,7 @@ QByteArray ElementStem(QByteArrayView className)
 std::vector<QByteArrayView> SplitLines(QByteArrayView text)
 {
     std::vector<QByteArrayView> lines;
-    const char *p = text.data();
-    const char *end = p + text.size();
-    // The next LF at or after p; searched again only once p has passed it, so
-    // that text with lone CRs is not scanned to its end for every line.
-    const char *lf = nullptr;
-    while (p < end) {
-        if (!lf || lf < p) {
-            lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            if (!lf)
-                lf = end;
-        }
-        // A lone CR also ends a line; look for one before the next LF.
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(lf - p)));
-        const char *stop = cr ? cr : lf;
-        lines.emplace_back(p, stop - p);
-        if (stop == end)
-            p = end;
-        else if (cr && cr + 1 < end && cr[1] == '\n')
-            p = cr + 2;
-        else
-            p = stop + 1;
-    }
+    forEachLine(text, [&lines](QByteArrayView line) { lines.push_back(line); });
     return lines;
 }
 
