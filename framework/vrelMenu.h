@@ -7,6 +7,7 @@
 #include "vrelMenuData.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
@@ -101,6 +102,23 @@ VREL_EXPORT void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntr
 VREL_EXPORT void ClearTreeNodes(QTreeWidget &ATreeView);
 
 enum TBuildMode : quint8 { bmAppend, bmInsert };
+
+// An item of a menu bar as BuildMenus(QMenuBar *) makes it, told by
+// ListBuiltMenu without making it.
+struct TBuiltMenuItem {
+    // The entry OnBuildItem reports for the item (its index in Items); -1 for
+    // the window commands and the two plain items of a msWindowsItem entry.
+    qsizetype Entry = -1;
+    // The item whose submenu holds this one (its index in the list); -1 for
+    // an item of the bar itself.
+    qsizetype Parent = -1;
+    QString Text;          // as QAction::text()
+    QKeySequence ShortCut; // registered when the build ends
+    bool Separator = false;
+    bool Visible = true;
+    bool Enabled = true; // as QAction::isEnabled(): false for an item not shown
+    bool Checked = false;
+};
 
 // Raised when a built menu item is clicked: the item, the entry behind it and
 // the item's check state after the click. What the handler puts into ADone
@@ -242,6 +260,13 @@ public:
     // a Position that is not an index of the menu bar ("List index out of
     // bounds (%d)"). Nothing happens for a null menu.
     void BuildMenus(QMenuBar *AMenu);
+    // The items BuildMenus(QMenuBar *) builds into an empty menu bar with the
+    // present settings, in the order it builds them (an item before the
+    // items of its submenu, the items of a submenu in their order), without
+    // making a widget or raising OnBuildItem. The same error ends the listing
+    // at the same entry; AItems then holds the items built before it. AItems
+    // is emptied first.
+    void ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems);
     // Replaces the nodes of the tree with one node per entry (AAddSeperate
     // true) or per entry whose Search flag is set, below such ancestors only.
     // Each node's data is its entry (NodeEntry). A Count past the end keeps

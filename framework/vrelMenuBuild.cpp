@@ -198,22 +198,40 @@ private:
 
 } // namespace
 
-// One build of a menu bar: the manager's settings as they were at the call,
-// the cursor into Items shared by all levels, the radio groups made and the
-// shortcuts still to register.
-class TVrelMenuManager::TMenuBarBuilder {
+namespace {
+
+// A GroupIndex outside 0..255 stops the building at its command item.
+void checkGroupIndex(const TMenuCollectionItem &entry)
+{
+    if (entry.GroupIndex() < 0 || entry.GroupIndex() > 255)
+        throw ERangeError();
+}
+
+// The order and the kind of the items one build makes, whatever it makes
+// them into: walks the definition from the first entry, decides for each
+// entry by MenuItemState whether an item is built (else its whole subtree
+// is passed over) and of what kind, and hands it to `Sink`, which makes the
+// item below its parent's handle:
+//   Top(entry, state) -> Handle           an item of the bar
+//   Separator(parent, entry)              a "-" line in a submenu
+//   Submenu(parent, entry) -> Handle      an item that opens a submenu
+//   WindowCommands(parent)                the window commands (msWindows)
+//   WindowItems(parent)                   two plain items (msWindowsItem)
+//   Command(parent, entry, state)         a command item
+// An error (a Permission or GroupIndex out of range, a Count past the end of
+// the list) ends the walk; what the sink made before it stays.
+template <class Sink>
+class TMenuBuildWalk {
 public:
-    TMenuBarBuilder(TVrelMenuManager &manager, QMenuBar &bar)
-        : FManager(manager), FItems(manager.Items()), FBar(bar), FLevel(manager.Level()), FHide(manager.HideMode()),
-          FShort(manager.Short()), FMode(manager.BuildMode()), FInsertAt(manager.Position()),
-          FShortCuts(bar)
+    using Handle = typename Sink::Handle;
+
+    TMenuBuildWalk(const TMenuCollection &items, quint16 level, bool hide, Sink &sink)
+        : FItems(items), FLevel(level), FHide(hide), FSink(sink)
     {
     }
 
     void Run()
     {
-        // Also when the build ends early: the items built so far stay.
-        const auto registerShortCuts = qScopeGuard([this] { FShortCuts.Register(); });
         while (FCursor < FItems.Count()) {
             TMenuCollectionItem &e = entryAt(FCursor);
             const TMenuItemState state = MenuItemState(e, true, FLevel, FHide);
@@ -221,25 +239,146 @@ public:
                 skipSubtree();
                 continue;
             }
-            std::unique_ptr<TMenuItemAccess> top(new TMenuItemAccess(&FBar));
-            QKeySequence shortCut;
-            if (e.Count() == 0) {
-                shortCut = FManager.setupItem(e, *top);
-            } else {
-                setCaption(*top, FShort ? e.ShortCaption() : e.Caption());
-                top->SetImageIndex(-1);
-            }
-            applyState(*top, state);
-            TMenuItemAccess *placed = place(std::move(top));
-            FShortCuts.Add(*placed, std::move(shortCut));
-            built(*placed, e);
-            addChildren(*placed, e.Count());
+            addChildren(FSink.Top(e, state), e.Count());
         }
     }
 
 private:
     TMenuCollectionItem &entryAt(qsizetype index) const { return *FItems.Items(index); }
 
+    // Moves the cursor past the entry at the cursor and all its descendants.
+    void skipSubtree()
+    {
+        qint64 pending = std::max(entryAt(FCursor).Count(), 0);
+        ++FCursor;
+        while (pending > 0) {
+            pending += std::max(entryAt(FCursor).Count(), 0) - 1;
+            ++FCursor;
+        }
+    }
+
+    // The children of `top` (whose entry is at the cursor and has `count`
+    // children) and their descendants, level by level without recursion.
+    void addChildren(Handle top, qint32 count)
+    {
+        struct Open {
+            Handle Parent;
+            qint64 Remaining;
+        };
+        std::vector<Open> open{{top, count}};
+        ++FCursor;
+        while (!open.empty()) {
+            if (open.back().Remaining <= 0) {
+                open.pop_back();
+                continue;
+            }
+            --open.back().Remaining;
+            const Handle parent = open.back().Parent;
+            TMenuCollectionItem &e = entryAt(FCursor);
+            const TMenuItemState state = MenuItemState(e, false, FLevel, FHide);
+            if (!state.Built) {
+                skipSubtree();
+                continue;
+            }
+            if (e.Caption() == u"-") {
+                // A separator's own Count is not looked at.
+                FSink.Separator(parent, e);
+            } else if (e.Count() != 0) {
+                open.push_back({FSink.Submenu(parent, e), e.Count()});
+            } else if (e.MenuStyle() == msWindows) {
+                FSink.WindowCommands(parent);
+            } else if (e.MenuStyle() == msWindowsItem) {
+                FSink.WindowItems(parent);
+            } else {
+                FSink.Command(parent, e, state);
+            }
+            ++FCursor;
+        }
+    }
+
+    const TMenuCollection &FItems;
+    const quint16 FLevel;
+    const bool FHide;
+    Sink &FSink;
+    qsizetype FCursor = 0;
+};
+
+} // namespace
+
+// One build of a menu bar: the manager's settings as they were at the call,
+// the radio groups made and the shortcuts still to register; the walk over
+// Items makes its items through the handlers below.
+class TVrelMenuManager::TMenuBarBuilder {
+public:
+    using Handle = QAction *;
+
+    TMenuBarBuilder(TVrelMenuManager &manager, QMenuBar &bar)
+        : FManager(manager), FBar(bar), FHide(manager.HideMode()), FShort(manager.Short()),
+          FMode(manager.BuildMode()), FInsertAt(manager.Position()), FShortCuts(bar)
+    {
+    }
+
+    void Run()
+    {
+        // Also when the build ends early: the items built so far stay.
+        const auto registerShortCuts = qScopeGuard([this] { FShortCuts.Register(); });
+        TMenuBuildWalk<TMenuBarBuilder>(FManager.Items(), FManager.Level(), FHide, *this).Run();
+    }
+
+    QAction *Top(TMenuCollectionItem &e, const TMenuItemState &state)
+    {
+        std::unique_ptr<TMenuItemAccess> top(new TMenuItemAccess(&FBar));
+        QKeySequence shortCut;
+        if (e.Count() == 0) {
+            shortCut = FManager.setupItem(e, *top);
+        } else {
+            setCaption(*top, FShort ? e.ShortCaption() : e.Caption());
+            top->SetImageIndex(-1);
+        }
+        applyState(*top, state);
+        TMenuItemAccess *placed = place(std::move(top));
+        FShortCuts.Add(*placed, std::move(shortCut));
+        built(*placed, e);
+        return placed;
+    }
+
+    void Separator(QAction *parent, TMenuCollectionItem &e)
+    {
+        auto *separator = new QAction(&FBar);
+        setCaption(*separator, e.Caption());
+        append(*parent, separator);
+        built(*separator, e);
+    }
+
+    QAction *Submenu(QAction *parent, TMenuCollectionItem &e)
+    {
+        QAction *submenu = FHide ? new TMenuItemAccess(&FBar) : new QAction(&FBar);
+        setCaption(*submenu, e.Caption());
+        append(*parent, submenu);
+        built(*submenu, e);
+        return submenu;
+    }
+
+    void WindowCommands(QAction *parent) { FManager.BuildWindowMenu(&FBar, parent); }
+
+    void WindowItems(QAction *parent)
+    {
+        append(*parent, new QAction(&FBar));
+        append(*parent, new QAction(&FBar));
+    }
+
+    void Command(QAction *parent, TMenuCollectionItem &e, const TMenuItemState &state)
+    {
+        std::unique_ptr<TMenuItemAccess> item(new TMenuItemAccess(&FBar));
+        QKeySequence shortCut = FManager.setupItem(e, *item);
+        applyState(*item, state);
+        TMenuItemAccess *placed = item.release();
+        append(*parent, placed);
+        FShortCuts.Add(*placed, std::move(shortCut));
+        built(*placed, e);
+    }
+
+private:
     // The item's visibility and whether it can be chosen, as the rules of
     // MenuItemState have them.
     static void applyState(QAction &item, const TMenuItemState &state)
@@ -252,17 +391,6 @@ private:
     {
         if (FManager.OnBuildItem)
             FManager.OnBuildItem(&item, &e);
-    }
-
-    // Moves the cursor past the entry at the cursor and all its descendants.
-    void skipSubtree()
-    {
-        qint64 pending = std::max(entryAt(FCursor).Count(), 0);
-        ++FCursor;
-        while (pending > 0) {
-            pending += std::max(entryAt(FCursor).Count(), 0) - 1;
-            ++FCursor;
-        }
     }
 
     TMenuItemAccess *place(std::unique_ptr<TMenuItemAccess> item)
@@ -308,68 +436,12 @@ private:
         group->addAction(&item);
     }
 
-    // The children of `top` (whose entry is at the cursor and has `count`
-    // children) and their descendants, level by level without recursion.
-    void addChildren(TMenuItemAccess &top, qint32 count)
-    {
-        struct Open {
-            QAction *Parent;
-            qint64 Remaining;
-        };
-        std::vector<Open> open{{&top, count}};
-        ++FCursor;
-        while (!open.empty()) {
-            if (open.back().Remaining <= 0) {
-                open.pop_back();
-                continue;
-            }
-            --open.back().Remaining;
-            QAction &parent = *open.back().Parent;
-            TMenuCollectionItem &e = entryAt(FCursor);
-            const TMenuItemState state = MenuItemState(e, false, FLevel, FHide);
-            if (!state.Built) {
-                skipSubtree();
-                continue;
-            }
-            if (e.Caption() == u"-") {
-                // A separator's own Count is not looked at.
-                auto *separator = new QAction(&FBar);
-                setCaption(*separator, e.Caption());
-                append(parent, separator);
-                built(*separator, e);
-            } else if (e.Count() != 0) {
-                QAction *submenu = FHide ? new TMenuItemAccess(&FBar) : new QAction(&FBar);
-                setCaption(*submenu, e.Caption());
-                append(parent, submenu);
-                built(*submenu, e);
-                open.push_back({submenu, e.Count()});
-            } else if (e.MenuStyle() == msWindows) {
-                FManager.BuildWindowMenu(&FBar, &parent);
-            } else if (e.MenuStyle() == msWindowsItem) {
-                append(parent, new QAction(&FBar));
-                append(parent, new QAction(&FBar));
-            } else {
-                std::unique_ptr<TMenuItemAccess> item(new TMenuItemAccess(&FBar));
-                QKeySequence shortCut = FManager.setupItem(e, *item);
-                applyState(*item, state);
-                TMenuItemAccess *placed = item.release();
-                append(parent, placed);
-                FShortCuts.Add(*placed, std::move(shortCut));
-                built(*placed, e);
-            }
-            ++FCursor;
-        }
-    }
-
     TVrelMenuManager &FManager;
-    const TMenuCollection &FItems;
     QMenuBar &FBar;
-    const quint16 FLevel;
     const bool FHide;
     const bool FShort;
     const TBuildMode FMode;
     qsizetype FInsertAt;
-    qsizetype FCursor = 0;
     QHash<QPair<QWidget *, int>, QActionGroup *> FGroups;
     TShortCutBatch FShortCuts;
 };
@@ -431,6 +503,128 @@ void TVrelMenuManager::BuildMenus(QMenuBar *AMenu)
     TMenuBarBuilder(*this, *AMenu).Run();
 }
 
+void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
+{
+    AItems.clear();
+    // Makes of each item what TMenuBarBuilder and setupItem set on it: the
+    // state of MenuItemState on top-level and command items, the defaults
+    // (shown, enabled, unchecked) on the others.
+    class TLister {
+    public:
+        using Handle = qsizetype;
+
+        TLister(TVrelMenuManager &manager, std::vector<TBuiltMenuItem> &items)
+            : FManager(manager), FItems(items), FShort(manager.Short()), FMode(manager.BuildMode()),
+              FInsertAt(manager.Position())
+        {
+        }
+
+        qsizetype Top(TMenuCollectionItem &e, const TMenuItemState &state)
+        {
+            TBuiltMenuItem item;
+            if (e.Count() == 0)
+                setUp(item, e);
+            else
+                item.Text = FShort ? e.ShortCaption() : e.Caption();
+            item.Visible = state.Shown;
+            item.Enabled = state.Shown && state.Usable;
+            // Into an empty bar only bmAppend, or bmInsert from position 0,
+            // finds the place it inserts at.
+            if (FMode == bmInsert && FInsertAt != FTopCount)
+                throw EListError::IndexOutOfBounds(FInsertAt);
+            ++FInsertAt;
+            ++FTopCount;
+            return add(std::move(item), -1, e);
+        }
+
+        void Separator(qsizetype parent, TMenuCollectionItem &e)
+        {
+            TBuiltMenuItem item;
+            item.Text = e.Caption();
+            add(std::move(item), parent, e);
+        }
+
+        qsizetype Submenu(qsizetype parent, TMenuCollectionItem &e)
+        {
+            TBuiltMenuItem item;
+            item.Text = e.Caption();
+            return add(std::move(item), parent, e);
+        }
+
+        // BuildWindowMenu's items, in its order.
+        void WindowCommands(qsizetype parent)
+        {
+            const QString separator = QStringLiteral("-");
+            for (const QString &caption : {FManager.FWindowCascade, FManager.FWindowTileHorz, FManager.FWindowTileVert,
+                                           separator, FManager.FWindowCloseAll, separator})
+                addPlain(caption, parent);
+        }
+
+        void WindowItems(qsizetype parent)
+        {
+            addPlain(QString(), parent);
+            addPlain(QString(), parent);
+        }
+
+        void Command(qsizetype parent, TMenuCollectionItem &e, const TMenuItemState &state)
+        {
+            TBuiltMenuItem item;
+            setUp(item, e);
+            item.Visible = state.Shown;
+            item.Enabled = state.Shown && state.Usable;
+            add(std::move(item), parent, e);
+        }
+
+    private:
+        // What setupItem gives a command item that shows in a list.
+        static void setUp(TBuiltMenuItem &item, const TMenuCollectionItem &e)
+        {
+            item.Text = e.Caption();
+            item.Checked = e.Checked();
+            checkGroupIndex(e);
+            item.ShortCut = TextToShortCut(e.HotKey());
+        }
+
+        qsizetype add(TBuiltMenuItem item, qsizetype parent, const TMenuCollectionItem &e)
+        {
+            const auto index = qsizetype(FItems.size());
+            item.Entry = e.Index();
+            item.Parent = parent;
+            item.Separator = item.Text == u"-";
+            // Radio items of one GroupIndex in one parent menu: a checked one
+            // joining its group unchecks the one checked before. (Only command
+            // items, which setUp fills, are ever checked.)
+            if (item.Checked && e.GroupIndex() != 0) {
+                qsizetype &before = FCheckedRadio[{parent, e.GroupIndex()}];
+                if (before > 0)
+                    FItems[size_t(before - 1)].Checked = false;
+                before = index + 1;
+            }
+            FItems.push_back(std::move(item));
+            return index;
+        }
+
+        void addPlain(const QString &caption, qsizetype parent)
+        {
+            TBuiltMenuItem item;
+            item.Text = caption;
+            item.Separator = caption == u"-";
+            item.Parent = parent;
+            FItems.push_back(std::move(item));
+        }
+
+        TVrelMenuManager &FManager;
+        std::vector<TBuiltMenuItem> &FItems;
+        const bool FShort;
+        const TBuildMode FMode;
+        qsizetype FInsertAt;
+        qsizetype FTopCount = 0;
+        // The checked radio item (its index + 1) of a group in a parent menu.
+        QHash<QPair<qsizetype, int>, qsizetype> FCheckedRadio;
+    } lister(*this, AItems);
+    TMenuBuildWalk<TLister>(FItems, FLevel, FHide, lister).Run();
+}
+
 void TVrelMenuManager::SetupMenuItem(TMenuCollectionItem &AItem, TMenuItemAccess &AMenuItem)
 {
     setShortCut(AMenuItem, setupItem(AItem, AMenuItem));
@@ -445,8 +639,7 @@ QKeySequence TVrelMenuManager::setupItem(TMenuCollectionItem &AItem, TMenuItemAc
     setItemChecked(AMenuItem, AItem.Checked());
     AMenuItem.SetCommand(AItem.Command());
     AMenuItem.setEnabled(AItem.Enabled());
-    if (AItem.GroupIndex() < 0 || AItem.GroupIndex() > 255)
-        throw ERangeError();
+    checkGroupIndex(AItem);
     AMenuItem.SetGroupIndex(AItem.GroupIndex());
     if (AItem.GroupIndex() != 0)
         AMenuItem.SetRadioItem(true);

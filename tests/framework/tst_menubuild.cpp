@@ -85,6 +85,115 @@ QAction *child(QAction *parent, int index)
 {
     return parent->menu()->actions().at(index);
 }
+
+// Every kind of item the building makes, for groups 1 and 2: nested and
+// top-level submenus that only one group is granted, radio items of one
+// group with two checked (at the top level and in a submenu), hot keys,
+// separators at both levels, Hidden, Enabled off and NoAdd entries, a submenu
+// whose items are all left out for group 1, the window commands and the two
+// plain items of msWindowsItem, access keys in captions.
+void fillEveryKind(TMenuCollection &items)
+{
+    TMenuCollectionItem &file = addEntry(items, "&File", 6, 3);
+    file.SetShortCaption("F");
+    TMenuCollectionItem &newItem = addEntry(items, "&New", 0, 1);
+    newItem.SetHotKey("Ctrl+N");
+    newItem.SetChecked(true);
+    addEntry(items, "r1", 0, 3).SetGroupIndex(2);
+    items.Items(items.Count() - 1)->SetChecked(true);
+    addEntry(items, "r2", 0, 1).SetGroupIndex(2);
+    items.Items(items.Count() - 1)->SetChecked(true);
+    addEntry(items, "-", 0, 2);
+    addEntry(items, "Sub", 2, 2);
+    addEntry(items, "S1", 0, 3).SetToogle(true);
+    addEntry(items, "S2", 0, 2).SetHidden(true);
+    addEntry(items, "Win", 0, 3).SetMenuStyle(msWindows);
+    addEntry(items, "Empty", 1, 3);
+    addEntry(items, "E1", 0, 2);
+    addEntry(items, "-", 0, 3);
+    TMenuCollectionItem &t1 = addEntry(items, "t1", 0, 3);
+    t1.SetGroupIndex(5);
+    t1.SetChecked(true);
+    t1.SetHotKey("F2");
+    TMenuCollectionItem &t2 = addEntry(items, "t2", 0, 1);
+    t2.SetGroupIndex(5);
+    t2.SetChecked(true);
+    t2.SetEnabled(false);
+    addEntry(items, "Gone", 1).SetNoAdd(true);
+    addEntry(items, "G1");
+    addEntry(items, "Hid", 1, 3).SetHidden(true);
+    addEntry(items, "H1");
+    addEntry(items, "Items", 2, 3);
+    addEntry(items, "wi", 0, 3).SetMenuStyle(msWindowsItem);
+    addEntry(items, "x&&y", 0, 3).SetHidden(true);
+    addEntry(items, "Deep", 1, 1);
+    addEntry(items, "D1", 1, 3);
+    addEntry(items, "D11", 0, 2).SetHotKey("Alt+0");
+}
+
+// The items of a built bar in the order the building made them: an item,
+// then the items of its submenu.
+std::vector<TBuiltMenuItem> readBar(const QMenuBar &bar, const QHash<const QAction *, qsizetype> &entryOf)
+{
+    std::vector<TBuiltMenuItem> items;
+    auto read = [&](auto &self, const QList<QAction *> &actions, qsizetype parent) -> void {
+        for (const QAction *a : actions) {
+            TBuiltMenuItem item;
+            item.Entry = entryOf.value(a, -1);
+            item.Parent = parent;
+            item.Text = a->text();
+            item.ShortCut = a->shortcut();
+            item.Separator = a->isSeparator();
+            item.Visible = a->isVisible();
+            item.Enabled = a->isEnabled();
+            item.Checked = a->isChecked();
+            items.push_back(item);
+            if (a->menu())
+                self(self, a->menu()->actions(), qsizetype(items.size()) - 1);
+        }
+    };
+    read(read, bar.actions(), -1);
+    return items;
+}
+
+QString describeItem(const TBuiltMenuItem &item)
+{
+    return QStringLiteral("entry %1 parent %2 '%3' [%4]%5%6%7%8")
+        .arg(item.Entry)
+        .arg(item.Parent)
+        .arg(item.Text, item.ShortCut.toString())
+        .arg(item.Separator ? " separator" : "", item.Visible ? " visible" : "", item.Enabled ? " enabled" : "",
+             item.Checked ? " checked" : "");
+}
+
+// Builds a bar with `manager` and lists its items without one: both end the
+// same way (the error's text, if any) and hold the same items.
+void compareListWithBar(TVrelMenuManager &manager)
+{
+    QHash<const QAction *, qsizetype> entryOf;
+    manager.OnBuildItem = [&](QAction *item, TMenuCollectionItem *entry) { entryOf.insert(item, entry->Index()); };
+    QString barError, listError;
+    QMenuBar bar;
+    try {
+        manager.BuildMenus(&bar);
+    } catch (const EVrelError &e) {
+        barError = e.Message();
+    }
+    manager.OnBuildItem = nullptr;
+    std::vector<TBuiltMenuItem> listed{TBuiltMenuItem{}}; // emptied by the listing
+    try {
+        manager.ListBuiltMenu(listed);
+    } catch (const EVrelError &e) {
+        listError = e.Message();
+    }
+    QCOMPARE(listError, barError);
+    QStringList fromBar, fromList;
+    for (const TBuiltMenuItem &item : readBar(bar, entryOf))
+        fromBar << describeItem(item);
+    for (const TBuiltMenuItem &item : listed)
+        fromList << describeItem(item);
+    QCOMPARE(fromList, fromBar);
+}
 } // namespace
 
 class TestMenuBuild : public QObject {
@@ -511,6 +620,70 @@ private slots:
         QMenuBar bar;
         QVERIFY_THROWS_EXCEPTION(ERangeError, m.BuildMenus(&bar));
         QCOMPARE(describe(bar.actions()), "P(ok)");
+    }
+
+    // What ListBuiltMenu tells is what BuildMenus builds, item by item, for
+    // every level and mode and with short captions.
+    void listingMatchesTheBuiltBar_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("hide");
+        QTest::addColumn<bool>("shortCaptions");
+        for (int level : {0, 1, 2, 3, 65535})
+            for (bool hide : {true, false})
+                for (bool shortCaptions : {false, true})
+                    QTest::addRow("level %d, %s%s", level, hide ? "hide" : "disable",
+                                  shortCaptions ? ", short" : "")
+                        << level << hide << shortCaptions;
+    }
+    void listingMatchesTheBuiltBar()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, hide);
+        QFETCH(bool, shortCaptions);
+        TVrelMenuManager m;
+        fillEveryKind(m.Items());
+        m.SetLevel(quint16(level));
+        m.SetHideMode(hide);
+        m.SetShort(shortCaptions);
+        compareListWithBar(m);
+    }
+
+    // A build that stops ends the listing at the same entry with the same
+    // error, keeping the same items.
+    void listingStopsWhereTheBuildStops_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("hide");
+        for (bool hide : {true, false}) {
+            const char *mode = hide ? "hide" : "disable";
+            QTest::addRow("permission out of range, %s", mode) << "permission" << hide;
+            QTest::addRow("group index out of range, %s", mode) << "group index" << hide;
+            QTest::addRow("count past the end, %s", mode) << "count" << hide;
+            QTest::addRow("insert at 0, %s", mode) << "insert at 0" << hide;
+            QTest::addRow("insert at 1, %s", mode) << "insert at 1" << hide;
+            QTest::addRow("insert at -1, %s", mode) << "insert at -1" << hide;
+        }
+    }
+    void listingStopsWhereTheBuildStops()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, hide);
+        TVrelMenuManager m;
+        fillEveryKind(m.Items());
+        m.SetHideMode(hide);
+        m.SetLevel(3);
+        if (fault == "permission") {
+            m.Items().Items(7)->SetPermission(70000); // S2, below a nested submenu
+        } else if (fault == "group index") {
+            m.Items().Items(2)->SetGroupIndex(256); // r1
+        } else if (fault == "count") {
+            m.Items().Items(m.Items().Count() - 2)->SetCount(3); // D1
+        } else {
+            m.SetBuildMode(bmInsert);
+            m.SetPosition(fault.section(u' ', 2).toInt());
+        }
+        compareListWithBar(m);
     }
 
     void countPastTheEndKeepsWhatWasBuilt()
