@@ -7,14 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -59,17 +56,19 @@ QString allowedGroups(const TMenuCollectionItem &entry)
 }
 
 // A menu item's text as the menu shows it: "&" marks the access key, "&&" is "&".
-QString shownText(const QAction &item)
+QString shownText(const TBuiltMenuItem &item)
 {
-    const QString text = item.text();
+    const QString &text = item.Text;
     QString shown;
-    shown.reserve(text.size());
+    shown.reserve(text.size() + 2);
+    if (item.Checked)
+        shown += QStringLiteral("✓ ");
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'&' && i + 1 < text.size())
             ++i;
         shown += text[i];
     }
-    return item.isChecked() ? QStringLiteral("✓ ") + shown : shown;
+    return shown;
 }
 
 // Menus with up to this many shown items are shown wholly open.
@@ -77,49 +76,70 @@ constexpr int kOpenAllRows = 5000;
 
 } // namespace
 
-// The rows of the pane: the items a built menu bar shows, read out of it
-// once, so that the bar can go. Rows are kept level by level, the children
-// of a row next to each other; a row names its entry by its position in file
-// order (-1 for the window commands, which stand for no entry).
+// The rows of the pane: the items a built menu bar shows, as the menu
+// building lists them. Rows are kept level by level, the children of a row
+// next to each other; a row names its entry by its position in file order
+// (-1 for the window commands, which stand for no entry).
 class TBuiltMenuModel : public QAbstractItemModel {
 public:
     static constexpr int kEntryRole = Qt::UserRole;
 
     explicit TBuiltMenuModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-    // Reads the shown items of `bar`; `entryOf` names the entry of each item.
-    void Read(const QMenuBar &bar, const QHash<const QAction *, qsizetype> &entryOf, const QColor &greyed)
+    // Takes the shown items of `built` (ListBuiltMenu's list): an item the
+    // bar does not show hides its submenu with it.
+    void Read(const std::vector<TBuiltMenuItem> &built, const QColor &greyed)
     {
         beginResetModel();
         FGreyed = greyed;
         FRows.clear();
-        std::vector<const QAction *> items;
-        auto add = [&](const QList<QAction *> &actions, int parent, bool reachable) {
-            int position = 0;
-            for (const QAction *a : actions) {
-                if (!a->isVisible())
-                    continue;
+        const size_t n = built.size();
+        // The shown items of each menu in order, the bar's first: a parent
+        // comes before its items in the list, so one pass counts and one
+        // pass places them.
+        std::vector<bool> shown(n);
+        std::vector<int> start(n + 2, 0); // menu m (the bar: 0, item i: i + 1) holds kids[start[m]..start[m+1])
+        for (size_t i = 0; i < n; ++i) {
+            const TBuiltMenuItem &item = built[i];
+            shown[i] = item.Visible && (item.Parent < 0 || shown[size_t(item.Parent)]);
+            if (shown[i])
+                ++start[size_t(item.Parent + 1) + 1];
+        }
+        for (size_t m = 1; m < start.size(); ++m)
+            start[m] += start[m - 1];
+        std::vector<int> kids(size_t(start.back()));
+        {
+            std::vector<int> next(start.begin(), start.end() - 1);
+            for (size_t i = 0; i < n; ++i)
+                if (shown[i])
+                    kids[size_t(next[size_t(built[i].Parent + 1)]++)] = int(i);
+        }
+        FRows.reserve(kids.size());
+        std::vector<int> itemOfRow;
+        itemOfRow.reserve(kids.size());
+        auto add = [&](size_t menu, int parent, bool reachable) {
+            for (int k = start[menu], position = 0; k < start[menu + 1]; ++k, ++position) {
+                const TBuiltMenuItem &item = built[size_t(kids[size_t(k)])];
                 Row row;
-                row.Separator = a->isSeparator();
+                row.Separator = item.Separator;
                 if (!row.Separator) {
-                    row.Text = shownText(*a);
-                    if (!a->shortcut().isEmpty())
-                        row.ShortCut = a->shortcut().toString(QKeySequence::NativeText);
+                    row.Text = shownText(item);
+                    if (!item.ShortCut.isEmpty())
+                        row.ShortCut = item.ShortCut.toString(QKeySequence::NativeText);
                 }
-                row.Entry = entryOf.value(a, -1);
+                row.Entry = item.Entry;
                 row.Parent = parent;
-                row.Position = position++;
-                row.Usable = reachable && a->isEnabled();
+                row.Position = position;
+                row.Usable = reachable && item.Enabled;
                 FRows.push_back(std::move(row));
-                items.push_back(a);
+                itemOfRow.push_back(kids[size_t(k)]);
             }
         };
-        add(bar.actions(), -1, true);
+        add(0, -1, true);
         FTopCount = int(FRows.size());
         for (size_t i = 0; i < FRows.size(); ++i) {
             FRows[i].FirstChild = int(FRows.size());
-            if (const QMenu *menu = items[i]->menu())
-                add(menu->actions(), int(i), FRows[i].Usable);
+            add(size_t(itemOfRow[i]) + 1, int(i), FRows[i].Usable);
             FRows[i].ChildCount = int(FRows.size()) - FRows[i].FirstChild;
         }
         FRowOfEntry.clear();
@@ -497,30 +517,21 @@ void TPreviewPane::build()
             pending.push_back(node->child(c));
     }
 
+    // The items the framework's menu building makes for the level, listed
+    // by it without making the menu bar itself.
     FManager->SetLevel(Level());
     FManager->SetHideMode(HideMode());
-    QMenuBar bar;
-    QHash<const QAction *, qsizetype> entryOf;
-    entryOf.reserve(items.Count());
-    FManager->OnBuildItem = [&entryOf](QAction *item, TMenuCollectionItem *entry) {
-        entryOf.insert(item, entry->Index());
-    };
+    std::vector<TBuiltMenuItem> built;
     FStopped.clear();
     try {
-        FManager->BuildMenus(&bar);
+        FManager->ListBuiltMenu(built);
     } catch (const EVrelError &e) {
         FStopped = e.Message();
     }
-    FManager->OnBuildItem = nullptr;
     FManager->Clear();
-    // Each menu of the bar has left a polish request in the event queue, and
-    // deleting a widget with one searches the whole queue: deleting the bar
-    // would cost the square of its menus. The requests are handled here in
-    // one pass, as the event loop would handle them next.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 
     const int scrolled = tvMenu->verticalScrollBar()->value();
-    FRows->Read(bar, entryOf, palette().color(QPalette::Disabled, QPalette::Text));
+    FRows->Read(built, palette().color(QPalette::Disabled, QPalette::Text));
     // A menu of ordinary size is shown open; of a big one only the top-level
     // menus are opened, the rest opens on demand and around the selection.
     if (FRows->Count() <= kOpenAllRows) {

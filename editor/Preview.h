@@ -14,7 +14,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenuBar;
 class QSpinBox;
 class QTreeView;
 class QTreeWidget;
