@@ -59,6 +59,8 @@ QString allowedGroups(const TMenuCollectionItem &entry)
 QString shownText(const TBuiltMenuItem &item)
 {
     const QString &text = item.Text;
+    if (!item.Checked && !text.contains(u'&'))
+        return text; // shared, not copied: most captions have no access key
     QString shown;
     shown.reserve(text.size() + 2);
     if (item.Checked)
@@ -494,8 +496,11 @@ void TPreviewPane::build()
 {
     FBuild.stop();
     FDue = false;
+    const auto entries = qsizetype(FNodes.size()); // as many as last time, most likely
     FNodes.clear();
+    FNodes.reserve(size_t(entries));
     FEntryOfNode.clear();
+    FEntryOfNode.reserve(entries);
     showGroupNames();
 
     // The document in file order, each entry with its number of children:

@@ -506,6 +506,7 @@ void TVrelMenuManager::BuildMenus(QMenuBar *AMenu)
 void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
 {
     AItems.clear();
+    AItems.reserve(size_t(FItems.Count())); // about one item per entry
     // Makes of each item what TMenuBarBuilder and setupItem set on it: the
     // state of MenuItemState on top-level and command items, the defaults
     // (shown, enabled, unchecked) on the others.
