@@ -43,9 +43,10 @@ bool THashSubList::reserveOne()
     auto *block = static_cast<char *>(std::malloc(capacity * (sizeof(quint32) + sizeof(THashData *))));
     if (!block)
         return false;
-    const THashData *const *oldRecords = records();
-    std::memcpy(block, hashes(), FCount * sizeof(quint32));
-    std::memcpy(block + capacity * sizeof(quint32), oldRecords, FCount * sizeof(THashData *));
+    if (FCount > 0) {
+        std::memcpy(block, hashes(), FCount * sizeof(quint32));
+        std::memcpy(block + capacity * sizeof(quint32), records(), FCount * sizeof(THashData *));
+    }
     std::free(FBlock);
     FBlock = block;
     FCapacity = capacity;
