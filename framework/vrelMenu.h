@@ -298,6 +298,7 @@ public:
 
 private:
     class TMenuBarBuilder;
+    class TRegistering;
 
     // Path and FileName from a file name: its directory part (with its final
     // "/", empty when it has none) and its name part.

@@ -41,6 +41,23 @@ void leave(TVrelHashList &table, const QString &key, const TMenuCollectionItem &
 }
 } // namespace
 
+// Holds the locks of the three lookup tables while many entries are entered:
+// another thread looks up before or after them, never half-way, and each key
+// entered takes a lock already held, which costs no atomic operation. Always
+// taken in this order.
+class TVrelMenuManager::TRegistering {
+public:
+    explicit TRegistering(const TVrelMenuManager &manager)
+        : FCode(manager.FListCode), FParam(manager.FListParam), FCaption(manager.FListCaption)
+    {
+    }
+
+private:
+    const TVrelHashLock FCode;
+    const TVrelHashLock FParam;
+    const TVrelHashLock FCaption;
+};
+
 TVrelMenuManager::TVrelMenuManager(QObject *AOwner)
     : QObject(AOwner),
       FWindowCascade(QStringLiteral("계단식 정렬(&C)")),
@@ -83,8 +100,11 @@ void TVrelMenuManager::TakeLoaded(const QString &AFileName, TMenuCollection &ARe
     FItems.SetSaveMode(smText);
     Clear();
     FItems.TakeItems(ARead);
-    for (qsizetype i = 0; i < FItems.Count(); ++i)
-        RegisterItem(*FItems.Items(i));
+    {
+        const TRegistering registering(*this);
+        for (qsizetype i = 0; i < FItems.Count(); ++i)
+            RegisterItem(*FItems.Items(i));
+    }
     if (OnLoad)
         OnLoad(this);
 }
@@ -101,8 +121,13 @@ bool TVrelMenuManager::LoadFromFile()
     try {
         FItems.SetSaveMode(smText);
         Clear();
-        // Each entry registers itself through AfterParse as soon as it is read.
-        if (!FItems.LoadFromFile(name, FCompress)) {
+        // Each entry registers itself through AfterParse once the file is read.
+        bool read = false;
+        {
+            const TRegistering registering(*this);
+            read = FItems.LoadFromFile(name, FCompress);
+        }
+        if (!read) {
             FLastError = kNoMenuFile; // gone since it was looked for
             return false;
         }
@@ -123,6 +148,7 @@ void TVrelMenuManager::Append(const QString &AFileName)
     TMenuCollection appended; // no owner: its entries register nothing while read
     if (!appended.LoadFromFile(AFileName, true))
         return; // no such file: nothing to append
+    const TRegistering registering(*this);
     for (qsizetype i = 0; i < appended.Count(); ++i) {
         TMenuCollectionItem *item = FItems.Add();
         item->Assign(*appended.Items(i));
