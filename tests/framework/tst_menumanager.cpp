@@ -5,6 +5,8 @@
 #include "vrelZLib.h"
 
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 // Entries that exercise every lookup table:
@@ -280,6 +282,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ERangeError, m.FindModule(""));
         QVERIFY_THROWS_EXCEPTION(EListError, m.FindByIndex(6));
         QCOMPARE(m.FindByIndex(5)->Caption(), "after");
+    }
+
+    // Another thread that finds the first entry of a definition while it is
+    // being loaded finds the last one too: the tables are filled under their
+    // locks, never seen half-way.
+    void lookupsFromAnotherThreadSeeTheWholeDefinition()
+    {
+        const QString path = writeFile("many.dat", [](TMenuCollection &items) {
+            for (int i = 0; i < 50000; ++i)
+                addEntry(items, QStringLiteral("E%1").arg(i)).SetCommand(QStringLiteral("C%1").arg(i));
+        });
+        TVrelMenuManager manager;
+        std::atomic<bool> loaded{false};
+        enum TSeen { Nothing, Whole, Half };
+        std::atomic<TSeen> seen{Nothing};
+        std::thread lookups([&] {
+            while (!loaded) {
+                if (manager.FindByCode(u"C0"_qs)) {
+                    seen = manager.FindByCode(u"C49999"_qs) ? Whole : Half;
+                    return;
+                }
+            }
+        });
+        const bool read = manager.SetFileName(path);
+        loaded = true;
+        lookups.join();
+        QVERIFY(read);
+        QVERIFY(seen != Half);
     }
 
     void secondFileReplacesTheFirst()
