@@ -30,9 +30,16 @@ PHashData THashSubList::Search(QStringView AKey) const
 
 std::atomic<qint64> THashSubList::KeysPassedOver{0};
 
+static_assert(sizeof(THashSubList) == 16, "a table makes all of its buckets, used or not");
+
 THashSubList::~THashSubList()
 {
-    std::free(FBlock);
+    clear();
+}
+
+size_t THashSubList::blockSize(quint32 capacity)
+{
+    return capacity * (sizeof(quint32) + sizeof(THashData *)) + (capacity > kIndexFrom ? sizeof(TIndex *) : 0);
 }
 
 bool THashSubList::reserveOne()
@@ -40,9 +47,10 @@ bool THashSubList::reserveOne()
     if (FCount < FCapacity)
         return true;
     const quint32 capacity = FCapacity ? 2 * FCapacity : 2;
-    auto *block = static_cast<char *>(std::malloc(capacity * (sizeof(quint32) + sizeof(THashData *))));
+    auto *block = static_cast<char *>(std::malloc(blockSize(capacity)));
     if (!block)
         return false;
+    TIndex *const kept = index();
     if (FCount > 0) {
         std::memcpy(block, hashes(), FCount * sizeof(quint32));
         std::memcpy(block + capacity * sizeof(quint32), records(), FCount * sizeof(THashData *));
@@ -50,6 +58,8 @@ bool THashSubList::reserveOne()
     std::free(FBlock);
     FBlock = block;
     FCapacity = capacity;
+    if (capacity > kIndexFrom)
+        indexSlot() = kept;
     return true;
 }
 
@@ -86,11 +96,11 @@ bool THashSubList::add(THashDataPool &pool, quint32 hash, const QString &AKey, c
     hashes()[FCount] = hash;
     records()[FCount] = made;
     ++FCount;
-    if (FIndex) {
+    if (TIndex *index = this->index()) {
         try {
-            FIndex->emplace(QStringView(made->Key), made);
+            index->emplace(QStringView(made->Key), made);
         } catch (...) {
-            FIndex.reset();
+            dropIndex();
         }
     } else if (Count() > kIndexFrom) {
         indexRecords();
@@ -105,17 +115,25 @@ void THashSubList::indexRecords()
         index->reserve(FCount * 2);
         for (quint32 i = 0; i < FCount; ++i)
             index->emplace(QStringView(records()[i]->Key), records()[i]);
-        FIndex = std::move(index);
+        dropIndex();
+        indexSlot() = index.release();
     } catch (...) {
-        FIndex.reset();
+    }
+}
+
+void THashSubList::dropIndex()
+{
+    if (FCapacity > kIndexFrom) {
+        delete indexSlot();
+        indexSlot() = nullptr;
     }
 }
 
 PHashData THashSubList::search(quint32 hash, QStringView AKey) const
 {
-    if (FIndex) {
-        const auto it = FIndex->find(AKey);
-        return it == FIndex->end() ? nullptr : it->second;
+    if (const TIndex *index = this->index()) {
+        const auto it = index->find(AKey);
+        return it == index->end() ? nullptr : it->second;
     }
     qint64 passedOver = 0;
     PHashData found = nullptr;
@@ -136,8 +154,8 @@ bool THashSubList::remove(THashDataPool &pool, PHashData p)
     THashData **list = records();
     for (quint32 i = 0; i < FCount; ++i) {
         if (list[i] == p) {
-            if (FIndex)
-                FIndex->erase(QStringView(p->Key));
+            if (TIndex *index = this->index())
+                index->erase(QStringView(p->Key));
             const quint32 after = FCount - i - 1;
             std::memmove(hashes() + i, hashes() + i + 1, after * sizeof(quint32));
             std::memmove(list + i, list + i + 1, after * sizeof(THashData *));
@@ -151,7 +169,7 @@ bool THashSubList::remove(THashDataPool &pool, PHashData p)
 
 void THashSubList::clear()
 {
-    FIndex.reset();
+    dropIndex();
     std::free(FBlock);
     FBlock = nullptr;
     FCount = 0;

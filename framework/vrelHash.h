@@ -82,28 +82,34 @@ private:
     // Forgets every record; the pool frees them.
     void clear();
 
+    struct TKeyHasher {
+        size_t operator()(QStringView key) const noexcept { return qHash(key, QHashSeed::globalSeed()); }
+    };
+    // The records by key once the bucket holds more than kIndexFrom of them;
+    // the views point into the records' own keys.
+    using TIndex = std::unordered_map<QStringView, THashData *, TKeyHasher>;
+
     // The hashes and the records in one block of FCapacity slots: the
-    // hashes first, then the record pointers.
+    // hashes first, then the record pointers, then, in a block of more than
+    // kIndexFrom slots, the bucket's index (null until it is built). A
+    // bucket is 16 bytes: a table's buckets are made whether used or not.
     quint32 *hashes() const { return reinterpret_cast<quint32 *>(FBlock); }
     THashData **records() const { return reinterpret_cast<THashData **>(FBlock + FCapacity * sizeof(quint32)); }
+    TIndex *&indexSlot() const { return *reinterpret_cast<TIndex **>(records() + FCapacity); }
+    TIndex *index() const { return FCapacity > kIndexFrom ? indexSlot() : nullptr; }
+    static size_t blockSize(quint32 capacity);
     // Room for one more record; false when the block could not grow.
     bool reserveOne();
     // The first slot at or after `from` whose hash is `hash`, or FCount.
     quint32 nextOfHash(quint32 hash, quint32 from) const;
+    // Builds the index of every record, or leaves the bucket without one
+    // when it cannot be made (the bucket is then searched from the front).
+    void indexRecords();
+    void dropIndex();
 
     char *FBlock = nullptr;
     quint32 FCount = 0;
     quint32 FCapacity = 0; // even, so that the record pointers are aligned
-    struct TKeyHasher {
-        size_t operator()(QStringView key) const noexcept { return qHash(key, QHashSeed::globalSeed()); }
-    };
-    using TIndex = std::unordered_map<QStringView, THashData *, TKeyHasher>;
-    // Builds the index of every record, or drops it when it cannot be made
-    // (the bucket is then searched from the front as before).
-    void indexRecords();
-    // The records by key once the bucket holds more than kIndexFrom of them;
-    // the views point into the records' own keys.
-    std::unique_ptr<TIndex> FIndex;
 };
 
 // The hash of a key over its UTF-16 code units; a table's bucket for the key
