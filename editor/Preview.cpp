@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "vrelErrors.h"
 #include "vrelHash.h"
+#include "vrelMenu.h"
 #include "vrelVisibility.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The menu runtime: the process-wide menu manager, which loads a definition
-// into the menu data model (vrelMenuData.h), keeps its lookups and builds main
-// menus and trees from it, with the menu items and tree nodes it builds.
+// (vrelMenuDefinition.h) and builds main menus and trees from it, with the
+// menu items and tree nodes it builds.
 #pragma once
 
 #include "vrelGlobal.h"
-#include "vrelMenuData.h"
+#include "vrelMenuDefinition.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -128,11 +128,11 @@ using TMenuSelectEvent =
 using TFormEvent = std::function<void(QObject *Sender, TVrelForm *AForm)>;
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-// The keeper of the menu definition at run time: loads a menu file, keeps
-// lookup tables by code, caption and parameter and the frame-to-module table,
-// tests permission masks against the current user's level, builds menus and
-// trees from the definition and hands menu clicks to the application.
-class VREL_EXPORT TVrelMenuManager : public QObject, public TMenuCollectionOwner {
+// The keeper of the menu definition at run time: loads a menu file into the
+// definition it is (entries and lookup tables), tests permission masks
+// against the current user's level, builds menus and trees from the
+// definition and hands menu clicks to the application.
+class VREL_EXPORT TVrelMenuManager : public QObject, public TMenuDefinition {
     Q_OBJECT
 public:
     // The text shown (and kept as LastError) when the menu file does not exist.
@@ -150,7 +150,8 @@ public:
     void SetButtonHeight(int v) { FButtonHeight = v; }
     int ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(int v) { FButtonWidth = v; }
-    // Archive flag handed to the collection reader by LoadFromFile.
+    // Kept for the application: LoadFromFile reads the plain form either way,
+    // as the collection reader's archive flag has no effect.
     bool Compress() const { return FCompress; }
     void SetCompress(bool v) { FCompress = v; }
     const QString &FileName() const { return FFileName; }
@@ -159,8 +160,6 @@ public:
     // file is loaded. Returns what LoadFromFile returned (true when nothing
     // was to be done).
     bool SetFileName(const QString &Value);
-    TMenuCollection &Items() { return FItems; }
-    const TMenuCollection &Items() const { return FItems; }
     quint16 Level() const { return FLevel; }
     void SetLevel(quint16 v) { FLevel = v; }
     const QString &Path() const { return FPath; }
@@ -191,66 +190,34 @@ public:
     // each item stands for.
     std::function<void(QAction *AMenuItem, TMenuCollectionItem *AItem)> OnBuildItem;
 
-    int Count() const { return int(FItems.Count()); }
     // The main window whose child windows the window menu lists; its central
     // widget is the QMdiArea that holds them.
     QMainWindow *Form() const { return FForm; }
     void SetForm(QMainWindow *v) { FForm = v; }
     bool HideMode() const { return FHide; }
     void SetHideMode(bool v) { FHide = v; }
-    TModuleManager &Module() { return FModule; }
     bool Short() const { return FShort; }
     void SetShort(bool v) { FShort = v; }
 
     // Why the last LoadFromFile failed; empty after one that succeeded.
     const QString &LastError() const { return FLastError; }
 
+    // Makes the entries already read from the menu file AFileName the
+    // definition, as LoadFromFile would after reading that file: Path and
+    // FileName become AFileName's parts (as SetFileName sets them), Take
+    // moves the entries in, LastError is emptied and OnLoad is raised.
+    void TakeLoaded(const QString &AFileName, TMenuCollection &ARead);
     // Reads Path + FileName as a plain menu file. A missing file shows
     // "메뉴 파일이 없습니다" and keeps the definition. Otherwise the definition
     // is emptied and the file read; an error ends the read, keeping the
     // entries read before it, without raising OnLoad. False when the file was
     // missing or could not be read whole; LastError then says why.
     bool LoadFromFile();
-    // Makes the entries already read from the menu file AFileName the
-    // definition, as LoadFromFile would after reading that file: Path and
-    // FileName become AFileName's parts (as SetFileName sets them), the
-    // definition is emptied, ARead's entries move into Items (ARead is left
-    // empty), each is registered, LastError is emptied and OnLoad is raised.
-    void TakeLoaded(const QString &AFileName, TMenuCollection &ARead);
-    // Adds the entries of a compressed menu file after the present ones and
-    // registers them. A file that does not exist appends nothing; a read
-    // error is raised and leaves Items unchanged.
-    void Append(const QString &AFileName);
-    // Empties Items, the three lookup tables and the module table.
-    void Clear();
-
-    // Enters an entry into the lookup tables and the module table. An empty
-    // key (a caption of blanks only, an empty frame name) is passed over; the
-    // entry's other keys are still entered. The first entry with a key keeps it.
-    void RegisterItem(TMenuCollectionItem &AItem) override;
-    // Removes the keys that refer to an entry leaving Items.
-    void UnregisterItem(TMenuCollectionItem &AItem) override;
-
     // Whether Level grants APermission; a permission outside 0..65535 raises
     // a range error.
     bool CheckLevel(int APermission) const;
     // Sets or clears bit ALevel (0..15) of Level; other values are ignored.
     void SetLevel(int ALevel, bool AValue);
-
-    // Lookups; an empty key raises a range error.
-    TMenuCollectionItem *FindByCaption(const QString &ACaption) const;
-    TMenuCollectionItem *FindByCode(const QString &ACode) const;
-    // The argument is upper-cased (ASCII letters) first.
-    TMenuCollectionItem *FindByParam(const QString &AParam) const;
-    QString FindCaption(const QString &ACode) const;
-    // The Caption (not the Group) of the entry with this code.
-    QString FindGroup(const QString &ACode) const;
-    int FindIndex(const QString &ACode) const;
-    // "List index out of bounds (%d)" outside Items.
-    TMenuCollectionItem *FindByIndex(int AIndex) const;
-    // The ModuleName of an rsMap entry whose Parameters is this frame, else
-    // the module table's answer (upper case) or empty text.
-    QString FindModule(const QString &AFrame) const;
 
     // Adds one item per top-level entry that the level lets through (or all
     // of them, disabled, when HideMode is off) with its submenu tree; items
@@ -298,12 +265,10 @@ public:
 
 private:
     class TMenuBarBuilder;
-    class TRegistering;
 
     // Path and FileName from a file name: its directory part (with its final
     // "/", empty when it has none) and its name part.
     void setFileParts(const QString &AFileName);
-    TMenuCollectionItem *lookup(const TVrelHashList &table, const QString &key) const;
     // SetupMenuItem without the shortcut: hands back the one the item is to
     // get, for the caller to register.
     QKeySequence setupItem(TMenuCollectionItem &AItem, TMenuItemAccess &AMenuItem);
@@ -320,12 +285,7 @@ private:
     QString FFileName;
     QPointer<QMainWindow> FForm;
     bool FHide = false;
-    TMenuCollection FItems{this};
     quint16 FLevel = 65535;
-    TVrelHashList FListCode{20000};
-    TVrelHashList FListParam{20000};
-    TVrelHashList FListCaption{20000};
-    TModuleManager FModule;
     QString FPath;
     int FPosition = -1;
     bool FShort = false;
@@ -334,7 +294,6 @@ private:
     QString FWindowTileHorz;
     QString FWindowTileVert;
     QString FLastError;
-    bool FEmptying = false;
 };
 
 // The process-wide menu manager, made and freed by the framework's start-up

@@ -506,7 +506,7 @@ void TVrelMenuManager::BuildMenus(QMenuBar *AMenu)
 void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
 {
     AItems.clear();
-    AItems.reserve(size_t(FItems.Count())); // about one item per entry
+    AItems.reserve(size_t(Items().Count())); // about one item per entry
     // Makes of each item what TMenuBarBuilder and setupItem set on it: the
     // state of MenuItemState on top-level and command items, the defaults
     // (shown, enabled, unchecked) on the others.
@@ -623,7 +623,7 @@ void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
         // The checked radio item (its index + 1) of a group in a parent menu.
         QHash<QPair<qsizetype, int>, qsizetype> FCheckedRadio;
     } lister(*this, AItems);
-    TMenuBuildWalk<TLister>(FItems, FLevel, FHide, lister).Run();
+    TMenuBuildWalk<TLister>(Items(), FLevel, FHide, lister).Run();
 }
 
 void TVrelMenuManager::SetupMenuItem(TMenuCollectionItem &AItem, TMenuItemAccess &AMenuItem)
@@ -721,7 +721,7 @@ void TVrelMenuManager::MenuClick(QObject *Sender)
     if (!item)
         throw EInvalidCast();
     TMenuCollectionItem *entry =
-        item->MenuIndex() == -1 ? FindByCode(item->Command()) : FItems.Items(item->MenuIndex());
+        item->MenuIndex() == -1 ? FindByCode(item->Command()) : Items().Items(item->MenuIndex());
     if (!entry)
         return;
     if (item->GroupIndex() != 0)
@@ -789,7 +789,7 @@ void TVrelMenuManager::BuildMenus(QTreeWidget *ATreeView, bool AAddSeperate)
         QTreeWidgetItem *Item = nullptr;
         bool Excluded = false; // left out, with its whole subtree
     };
-    ReadMenuTree<Node>(FItems, [&](Node parent, TMenuCollectionItem &entry) -> Node {
+    ReadMenuTree<Node>(Items(), [&](Node parent, TMenuCollectionItem &entry) -> Node {
         if (parent.Excluded || !(entry.Search() || AAddSeperate))
             return {nullptr, true};
         auto *node = new TMenuTreeNode(&entry);

@@ -1,6 +1,6 @@
 #include "vrelMenuDiff.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 #include "vrelMenuOutline.h"
 
 #include <QHash>

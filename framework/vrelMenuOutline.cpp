@@ -1,6 +1,6 @@
 #include "vrelMenuOutline.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 
 #include <QHash>
 #include <utility>

@@ -1,5 +1,5 @@
-// The frame-to-module table of the menu runtime (unit vrelMenu).
-#include "vrelMenu.h"
+// The frame-to-module table: which module holds a frame.
+#include "vrelMenuData.h"
 
 #include "vrelCodePage.h"
 

@@ -1,7 +1,7 @@
 #include "vrelPermissionCsv.h"
 
 #include "vrelCodePage.h"
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 #include "vrelMenuOutline.h"
 #include "vrelUserGroups.h"
 

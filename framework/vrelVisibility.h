@@ -6,7 +6,7 @@
 
 #include "vrelGlobal.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 
 #include <span>
 #include <vector>

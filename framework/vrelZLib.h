@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vrelErrors.h"
+#include "vrelGlobal.h"
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -68,4 +69,5 @@ bool StartsZlibStream(QByteArrayView head);
 // `out`. Bytes after the end of the stream are left unread. A stream that asks
 // for a preset dictionary, one that ends early, and one whose output would pass
 // `maxOutput` bytes raise EZCompressionError, and so does a read error of `in`.
-void DecompressStream(QIODevice &in, QIODevice &out, qint64 maxOutput = kMaxInflatedSize);
+// Exported from libvrelcore for libvrel's checks; this header is not installed.
+VREL_EXPORT void DecompressStream(QIODevice &in, QIODevice &out, qint64 maxOutput = kMaxInflatedSize);

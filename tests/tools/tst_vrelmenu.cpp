@@ -570,6 +570,67 @@ private slots:
         QCOMPARE(r.Out, out);
         QCOMPARE(r.Err, err);
     }
+
+    // Only check and menu load the GUI libraries; every other command starts
+    // with QtCore and libvrelcore alone, which keeps the tool small in memory.
+    void guiLibrariesOnlyForWidgetCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("gui");
+        const QString plain = data("plain.dat");
+        QTest::newRow("stat") << QStringList{"stat", plain} << false;
+        QTest::newRow("find") << QStringList{"find", plain, "--index", "0"} << false;
+        QTest::newRow("dump") << QStringList{"dump", plain} << false;
+        QTest::newRow("tree") << QStringList{"tree", data("compressed.dat")} << false;
+        QTest::newRow("diff") << QStringList{"diff", plain, data("compressed.dat")} << false;
+        QTest::newRow("check") << QStringList{"check", plain} << true;
+        QTest::newRow("menu") << QStringList{"menu", plain} << true;
+    }
+    void guiLibrariesOnlyForWidgetCommands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, gui);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        const VrelMenuResult r = vrelmenu(args, QString(), environment);
+        QCOMPARE(r.Code, 0);
+        QVERIFY(r.Err.contains("libvrelcore.so")); // the loader's report is there
+        QCOMPARE(r.Err.contains("libQt6Gui.so"), gui);
+    }
+
+    // vrelmenu away from its widget library still runs its other commands and
+    // says what is missing when check or menu is asked for.
+    void withoutTheWidgetLibrary()
+    {
+        const QString dir = temp("alone");
+        QVERIFY(QDir().mkpath(dir));
+        const QString program = dir + QStringLiteral("/vrelmenu");
+        QVERIFY(QFile::copy(QStringLiteral(VREL_BIN_DIR "/vrelmenu"), program));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VREL_BIN_DIR));
+        const auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.setProcessEnvironment(environment);
+            p.start(program, args);
+            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+                ? VrelMenuResult{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()}
+                : VrelMenuResult{};
+        };
+        const VrelMenuResult stat = run({"stat", data("plain.dat")});
+        QCOMPARE(stat.Code, 0);
+        QVERIFY(stat.Out.startsWith(kPlainStat));
+
+        const VrelMenuResult menu = run({"menu", data("plain.dat")});
+        QCOMPARE(menu.Code, 1);
+        QCOMPARE(menu.Out, QByteArray());
+        QVERIFY2(menu.Err.startsWith("vrelmenu: the command menu needs libvrelmenu_widgets.so, which could not "
+                                     "be loaded: libvrelmenu_widgets.so is not beside the program nor in "),
+                 menu.Err.constData());
+
+        const VrelMenuResult help = run({"--help"});
+        QCOMPARE(help.Code, 0);
+        QVERIFY(help.Out.contains("  vrelmenu check\n  vrelmenu stat FILE\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVrelMenu)

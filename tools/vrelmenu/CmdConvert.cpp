@@ -2,7 +2,7 @@
 // chosen form.
 #include "VrelMenuTool.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 
 namespace {
 

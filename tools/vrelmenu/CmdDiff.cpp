@@ -1,7 +1,7 @@
 // vrelmenu diff A B [--json]: what changed from the menu file A to B.
 #include "VrelMenuTool.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 #include "vrelMenuDiff.h"
 #include "vrelMenuOutline.h"
 

@@ -1,7 +1,7 @@
 // vrelmenu dump FILE: every entry with its stored properties as JSON.
 #include "VrelMenuTool.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

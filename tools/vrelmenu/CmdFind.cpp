@@ -1,8 +1,6 @@
 // vrelmenu find FILE (--code C | --caption C | --param P | --index I | --module F):
-// the menu manager's lookups on a loaded definition.
+// the lookups of a loaded definition, as an application finds its entries.
 #include "VrelMenuTool.h"
-
-#include "vrelMenu.h"
 
 #include <QJsonObject>
 
@@ -24,20 +22,21 @@ int runFind(const TToolArgs &args)
         if (!ok)
             throw EToolUsage{QStringLiteral("--index needs a whole number, not %1").arg(value)};
     }
-    LoadIntoMenuManager(args.Positional[0]);
+    TMenuDefinition definition;
+    LoadDefinition(args.Positional[0], definition);
     if (key == u"--module") {
-        WriteJson(QJsonDocument(QJsonObject{{QStringLiteral("module"), MenuManager->FindModule(value)}}));
+        WriteJson(QJsonDocument(QJsonObject{{QStringLiteral("module"), definition.FindModule(value)}}));
         return 0;
     }
     const TMenuCollectionItem *entry = nullptr;
     if (key == u"--code")
-        entry = MenuManager->FindByCode(value);
+        entry = definition.FindByCode(value);
     else if (key == u"--caption")
-        entry = MenuManager->FindByCaption(value);
+        entry = definition.FindByCaption(value);
     else if (key == u"--param")
-        entry = MenuManager->FindByParam(value);
-    else if (index >= 0 && index < MenuManager->Count())
-        entry = MenuManager->FindByIndex(index);
+        entry = definition.FindByParam(value);
+    else if (index >= 0 && index < definition.Count())
+        entry = definition.FindByIndex(index);
     if (!entry) {
         WriteJson(QJsonDocument(QJsonObject{{QStringLiteral("index"), -1}}));
         return 1;
@@ -52,7 +51,7 @@ int runFind(const TToolArgs &args)
 extern const TToolCommand FindCommand{
     "find",
     "find FILE (--code C | --caption C | --param P | --index I | --module FRAME)",
-    "Loads a menu definition into the menu manager and looks an entry up by its\n"
+    "Loads a menu definition with its lookup tables and looks an entry up by its\n"
     "code, its caption (without surrounding blanks), its parameter (upper case) or\n"
     "its position: {\"index\": i, \"entry\": {29 properties as in dump}}, or\n"
     "{\"index\": -1} with exit code 1 when nothing is found. With --module:\n"

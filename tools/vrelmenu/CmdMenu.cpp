@@ -118,7 +118,7 @@ int runMenu(const TToolArgs &args)
     const int insertAt = intOption(args, QStringLiteral("--insert"), -1, INT_MIN, INT_MAX);
     const bool insert = args.Options.contains(QStringLiteral("--insert"));
 
-    LoadIntoMenuManager(args.Positional[0]);
+    LoadDefinition(args.Positional[0], *MenuManager);
     const int depth = ReadMenuShape(MenuManager->Items()).GreatestLevel();
     if (depth > kMaxTreeLevels) {
         WriteError(QStringLiteral("the tree is %1 levels deep; menu builds at most %2")

@@ -5,7 +5,7 @@
 
 #include "vrelErrors.h"
 #include "vrelIniFile.h"
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 #include "vrelMenuOutline.h"
 #include "vrelPermissionCsv.h"
 #include "vrelUserGroups.h"

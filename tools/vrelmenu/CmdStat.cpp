@@ -1,8 +1,5 @@
 // vrelmenu stat FILE: size figures of a menu definition.
-#include "vrelMenuCheck.h"
 #include "VrelMenuTool.h"
-
-#include "vrelMenu.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,8 +9,9 @@ namespace {
 int runStat(const TToolArgs &args)
 {
     const QString &path = args.Positional[0];
-    LoadIntoMenuManager(path);
-    const TMenuCollection &items = MenuManager->Items();
+    TMenuDefinition definition;
+    LoadDefinition(path, definition);
+    const TMenuCollection &items = definition.Items();
     const TMenuShape shape = ReadMenuShape(items);
     const auto topLevel = std::count(shape.Parent.begin(), shape.Parent.end(), qsizetype(-1));
     WriteOut(QStringLiteral("entries: %1\ntop-level entries: %2\ngreatest depth: %3\nbytes: %4\n")
@@ -33,7 +31,7 @@ int runStat(const TToolArgs &args)
 extern const TToolCommand StatCommand{
     "stat",
     "stat FILE",
-    "Loads a menu definition into the menu manager, lookup tables included, and\n"
+    "Loads a menu definition as an application does, lookup tables included, and\n"
     "prints, as \"key: value\" lines, its number of entries, of top-level entries,\n"
     "its greatest depth (1 when every entry is at the top level) and the size of\n"
     "the file in bytes. When a Count asks for more entries than the file holds,\n"

@@ -1,8 +1,7 @@
 // vrelmenu tree FILE [--json]: the tree a menu file encodes.
-#include "vrelMenuCheck.h"
 #include "VrelMenuTool.h"
 
-#include "vrelMenu.h"
+#include "vrelMenuData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,6 @@
 #include "VrelMenuTool.h"
 
 #include "vrelErrors.h"
-#include "vrelMenu.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,15 +98,16 @@ TMenuFileForm LoadMenuFile(const QString &path, TMenuCollection &items)
     return form;
 }
 
-TMenuFileForm LoadIntoMenuManager(const QString &path)
+TMenuFileForm LoadDefinition(const QString &path, TMenuDefinition &definition)
 {
     const TMenuFileForm form = inspectMenuFile(path);
-    if (form == TMenuFileForm::Compressed) {
-        MenuManager->Clear();
-        readCompressed(path, [&] { MenuManager->Append(path); });
-    } else if (!MenuManager->SetFileName(path)) {
-        throw EStreamError(MenuManager->LastError());
-    }
+    bool read = false;
+    if (form == TMenuFileForm::Compressed)
+        readCompressed(path, [&] { read = definition.Load(path, smBinary); });
+    else
+        read = definition.Load(path, smText);
+    if (!read)
+        throw EFOpenError(path, QStringLiteral("No such file or directory"));
     return form;
 }
 

@@ -3,7 +3,7 @@
 // whichever form it is stored.
 #pragma once
 
-#include "vrelMenu.h"
+#include "vrelMenuDefinition.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -66,11 +66,10 @@ void WriteError(QStringView message);
 // the library's errors; `items` is then unchanged.
 TMenuFileForm LoadMenuFile(const QString &path, TMenuCollection &items);
 
-// Reads the menu file at `path` into the process-wide MenuManager, lookup
-// tables included: a plain file through its FileName, a compressed one
-// through Append. Raises the same errors as LoadMenuFile, and the manager's
-// own read error when the plain file could not be read whole.
-TMenuFileForm LoadIntoMenuManager(const QString &path);
+// Reads the menu file at `path` into `definition`, lookup tables included, in
+// the form it is stored in. Raises the same errors as LoadMenuFile, and the
+// read error when the file could not be read whole.
+TMenuFileForm LoadDefinition(const QString &path, TMenuDefinition &definition);
 
 // The 29 stored properties of an entry by name, each in its text form.
 QJsonObject EntryToJson(const TMenuCollectionItem &entry);

@@ -1,77 +1,113 @@
 // vrelmenu: inspects, checks and converts menu files. Every subcommand is a
-// TToolCommand in its own source file, listed in the table below.
-#include "VrelMenuTool.h"
+// TToolCommand in its own source file, listed in the table below; check and
+// menu are in the widget library (ToolWidgetKit.h).
+#include "ToolWidgetKit.h"
 
 #include "vrelErrors.h"
-#include "vrelFramework.h"
-#include "vrelPrompt.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 #include <new>
 
 extern const TToolCommand DumpCommand;
 extern const TToolCommand TreeCommand;
 extern const TToolCommand ConvertCommand;
-extern const TToolCommand CheckCommand;
 extern const TToolCommand StatCommand;
 extern const TToolCommand FindCommand;
-extern const TToolCommand MenuCommand;
 extern const TToolCommand DiffCommand;
 extern const TToolCommand PermissionsCommand;
 
 namespace {
 
-const TToolCommand *const kCommands[] = {
-    &DumpCommand, &TreeCommand, &ConvertCommand, &CheckCommand, &StatCommand, &FindCommand, &MenuCommand,
-    &DiffCommand, &PermissionsCommand,
+// The commands in the order the overview lists them; those without a
+// command here are in the widget library.
+const struct {
+    const char *Name;
+    const TToolCommand *Command;
+} kCommands[] = {
+    {"dump", &DumpCommand}, {"tree", &TreeCommand}, {"convert", &ConvertCommand},
+    {"check", nullptr},     {"stat", &StatCommand}, {"find", &FindCommand},
+    {"menu", nullptr},      {"diff", &DiffCommand}, {"permissions", &PermissionsCommand},
 };
 
+// The widget library, loaded on first use from beside the program or from
+// its library directory; null when it could not be loaded, with the reason
+// in `why`.
+const TToolWidgetKit *widgetKit(QString &why)
+{
+    static QString error;
+    static const TToolWidgetKit *const kit = [] () -> const TToolWidgetKit * {
+        std::error_code failed;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+        const std::filesystem::path dir = program.parent_path();
+        for (const std::filesystem::path &file :
+             {dir / kToolWidgetKitFile, dir / VREL_TOOL_LIB_DIR / kToolWidgetKitFile}) {
+            if (!std::filesystem::exists(file, failed))
+                continue;
+            void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!library) {
+                error = QString::fromLocal8Bit(dlerror());
+                return nullptr;
+            }
+            if (auto *entry = reinterpret_cast<TToolWidgetKitEntry *>(dlsym(library, kToolWidgetKitSymbol)))
+                return entry();
+            error = QStringLiteral("%1 has no %2").arg(QString::fromLocal8Bit(file.c_str()),
+                                                       QLatin1StringView(kToolWidgetKitSymbol));
+            return nullptr;
+        }
+        error = QStringLiteral("%1 is not beside the program nor in %2")
+                    .arg(QLatin1StringView(kToolWidgetKitFile),
+                         QString::fromLocal8Bit((dir / VREL_TOOL_LIB_DIR).lexically_normal().c_str()));
+        return nullptr;
+    }();
+    why = error;
+    return kit;
+}
+
+// A command of the widget library that could not be loaded.
+struct EToolMissing {
+    QString Message;
+};
+
+// The command of this name, or null when there is none; raises EToolMissing
+// when it is in the widget library and that cannot be loaded.
 const TToolCommand *findCommand(const QString &name)
 {
-    for (const TToolCommand *command : kCommands)
-        if (name == QLatin1StringView(command->Name))
-            return command;
+    for (const auto &slot : kCommands) {
+        if (name != QLatin1StringView(slot.Name))
+            continue;
+        if (slot.Command)
+            return slot.Command;
+        QString why;
+        if (const TToolWidgetKit *kit = widgetKit(why))
+            for (const TToolCommand *command : kit->Commands)
+                if (name == QLatin1StringView(command->Name))
+                    return command;
+        throw EToolMissing{QStringLiteral("the command %1 needs %2, which could not be loaded: %3")
+                               .arg(name, QLatin1StringView(kToolWidgetKitFile), why)};
+    }
     return nullptr;
 }
 
-// Boxes become lines on stderr; questions and dialogs are answered with Cancel.
-class TToolPrompter final : public TVrelPrompter {
+bool inWidgetKit(const TToolCommand &command)
+{
+    for (const auto &slot : kCommands)
+        if (slot.Command == &command)
+            return false;
+    return true;
+}
+
+// What a command of the program itself runs in.
+class TCoreRun final : public TToolRun {
 public:
-    void ShowMessage(const QString &text) override { WriteError(text); }
-    void ShowError(const QString &text) override { WriteError(text); }
-    QMessageBox::StandardButton Ask(const QString &, const QString &text, QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton) override
-    {
-        WriteError(text);
-        return QMessageBox::Cancel;
-    }
-    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
-    QString OpenFileName(const QString &, const QString &) override { return QString(); }
-    QString SaveFileName(const QString &, const QString &) override { return QString(); }
+    TCoreRun(int &argc, char **argv) : FApplication(argc, argv) {}
+
+private:
+    QCoreApplication FApplication;
 };
-
-// The toolkit's notes on its surroundings (runtime directory, fonts) are not
-// the tool's output: stderr carries the tool's own errors only.
-void dropToolkitNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        WriteError(qFormatLogMessage(type, context, message));
-}
-
-// The commands that build menus run with the widget toolkit, on the offscreen
-// platform unless the environment names another.
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
-{
-    const TToolCommand *command = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
-    if (!command || !command->Widgets)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(dropToolkitNotes);
-    return std::make_unique<QApplication>(argc, argv);
-}
 
 QString overview()
 {
@@ -79,8 +115,15 @@ QString overview()
                                   "Menu files may be plain or compressed; the form is told from the content.\n"
                                   "Exit code 0 on success, 1 on findings or errors (diff: 1 when the\n"
                                   "files differ, 2 on errors).\n\nCommands:\n");
-    for (const TToolCommand *command : kCommands)
-        text += QStringLiteral("  vrelmenu %1\n").arg(QLatin1StringView(command->Synopsis));
+    for (const auto &slot : kCommands) {
+        const TToolCommand *command = nullptr;
+        try {
+            command = findCommand(QLatin1StringView(slot.Name));
+        } catch (const EToolMissing &) {
+        }
+        text += QStringLiteral("  vrelmenu %1\n")
+                    .arg(command ? QLatin1StringView(command->Synopsis) : QLatin1StringView(slot.Name));
+    }
     return text + QStringLiteral("\nvrelmenu COMMAND --help describes one command.\n");
 }
 
@@ -100,7 +143,13 @@ int run(const QStringList &arguments)
         WriteOut(overview());
         return 0;
     }
-    const TToolCommand *command = findCommand(arguments[0]);
+    const TToolCommand *command = nullptr;
+    try {
+        command = findCommand(arguments[0]);
+    } catch (const EToolMissing &e) {
+        WriteError(e.Message);
+        return 1;
+    }
     if (!command) {
         WriteError(QStringLiteral("unknown command %1; vrelmenu --help lists the commands").arg(arguments[0]));
         return 1;
@@ -128,10 +177,18 @@ int run(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
-    TVrelFramework framework;
-    TToolPrompter prompter;
-    const TVrelPrompterScope prompts(&prompter);
+    // A command of the widget library runs in what that library makes; every
+    // other one, and a mistake on the command line, in a plain application.
+    const TToolCommand *command = nullptr;
+    try {
+        command = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    } catch (const EToolMissing &) {
+        // run() reports it
+    }
+    QString why;
+    const std::unique_ptr<TToolRun> started = command && inWidgetKit(*command)
+        ? widgetKit(why)->Start(*command, argc, argv)
+        : std::make_unique<TCoreRun>(argc, argv);
     const int code = run(QCoreApplication::arguments().mid(1));
     std::fflush(stdout);
     return code;

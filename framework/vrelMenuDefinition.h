@@ -1,0 +1,75 @@
+// A menu definition as programs use it: the entries read from a menu file
+// with the lookup tables by code, caption and parameter and the
+// frame-to-module table. Nothing here needs QtGui or QtWidgets: tools and
+// servers that answer from a definition link libvrelcore alone. The menu
+// manager (vrelMenu.h) is such a definition that also builds menus from it.
+#pragma once
+
+#include "vrelGlobal.h"
+#include "vrelMenuData.h"
+
+#include <QString>
+
+class VREL_EXPORT TMenuDefinition : public TMenuCollectionOwner {
+public:
+    TMenuDefinition() = default;
+    ~TMenuDefinition() override;
+    TMenuDefinition(const TMenuDefinition &) = delete;
+    TMenuDefinition &operator=(const TMenuDefinition &) = delete;
+
+    TMenuCollection &Items() { return FItems; }
+    const TMenuCollection &Items() const { return FItems; }
+    int Count() const { return int(FItems.Count()); }
+    TModuleManager &Module() { return FModule; }
+
+    // Empties the definition and reads the menu file AFileName into it, in
+    // the form AForm (smText plain, smBinary compressed), registering each
+    // entry. False when the file is not there; a read error is raised and
+    // leaves the definition empty.
+    bool Load(const QString &AFileName, TSaveMode AForm);
+    // Makes the entries already read in ARead the definition: the definition
+    // is emptied, ARead's entries move into Items (ARead is left empty) and
+    // each is registered.
+    void Take(TMenuCollection &ARead);
+    // Adds the entries of a compressed menu file after the present ones and
+    // registers them. A file that does not exist appends nothing; a read
+    // error is raised and leaves Items unchanged.
+    void Append(const QString &AFileName);
+    // Empties Items, the three lookup tables and the module table.
+    void Clear();
+
+    // Enters an entry into the lookup tables and the module table. An empty
+    // key (a caption of blanks only, an empty frame name) is passed over; the
+    // entry's other keys are still entered. The first entry with a key keeps it.
+    void RegisterItem(TMenuCollectionItem &AItem) override;
+    // Removes the keys that refer to an entry leaving Items.
+    void UnregisterItem(TMenuCollectionItem &AItem) override;
+
+    // Lookups; an empty key raises a range error. Another thread may look up
+    // while a definition is read: it finds all of the entries or none.
+    TMenuCollectionItem *FindByCaption(const QString &ACaption) const;
+    TMenuCollectionItem *FindByCode(const QString &ACode) const;
+    // The argument is upper-cased (ASCII letters) first.
+    TMenuCollectionItem *FindByParam(const QString &AParam) const;
+    QString FindCaption(const QString &ACode) const;
+    // The Caption (not the Group) of the entry with this code.
+    QString FindGroup(const QString &ACode) const;
+    int FindIndex(const QString &ACode) const;
+    // "List index out of bounds (%d)" outside Items.
+    TMenuCollectionItem *FindByIndex(int AIndex) const;
+    // The ModuleName of an rsMap entry whose Parameters is this frame, else
+    // the module table's answer (upper case) or empty text.
+    QString FindModule(const QString &AFrame) const;
+
+private:
+    class TRegistering;
+
+    TMenuCollectionItem *lookup(const TVrelHashList &table, const QString &key) const;
+
+    TMenuCollection FItems{this};
+    TVrelHashList FListCode{20000};
+    TVrelHashList FListParam{20000};
+    TVrelHashList FListCaption{20000};
+    TModuleManager FModule;
+    bool FEmptying = false;
+};
