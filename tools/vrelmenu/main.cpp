@@ -6,6 +6,7 @@
 #include "vrelErrors.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
@@ -100,15 +101,6 @@ bool inWidgetKit(const TToolCommand &command)
     return true;
 }
 
-// What a command of the program itself runs in.
-class TCoreRun final : public TToolRun {
-public:
-    TCoreRun(int &argc, char **argv) : FApplication(argc, argv) {}
-
-private:
-    QCoreApplication FApplication;
-};
-
 QString overview()
 {
     QString text = QStringLiteral("Usage: vrelmenu COMMAND [ARGS]\n"
@@ -177,8 +169,9 @@ int run(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
-    // A command of the widget library runs in what that library makes; every
-    // other one, and a mistake on the command line, in a plain application.
+    // A command of the widget library runs in the application that library
+    // makes. The others need no application: without one, the process
+    // touches less of the libraries it loads.
     const TToolCommand *command = nullptr;
     try {
         command = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
@@ -186,10 +179,16 @@ int main(int argc, char *argv[])
         // run() reports it
     }
     QString why;
-    const std::unique_ptr<TToolRun> started = command && inWidgetKit(*command)
-        ? widgetKit(why)->Start(*command, argc, argv)
-        : std::make_unique<TCoreRun>(argc, argv);
-    const int code = run(QCoreApplication::arguments().mid(1));
+    const std::unique_ptr<TToolRun> started =
+        command && inWidgetKit(*command) ? widgetKit(why)->Start(*command, argc, argv) : nullptr;
+    QStringList arguments;
+    if (started) {
+        arguments = QCoreApplication::arguments().mid(1); // without the toolkit's own options
+    } else {
+        for (int i = 1; i < argc; ++i)
+            arguments += QString::fromLocal8Bit(argv[i]);
+    }
+    const int code = run(arguments);
     std::fflush(stdout);
     return code;
 }
