@@ -8,6 +8,9 @@
 // Makes the process-wide objects: the window usage list `WindowUsageList`
 // (vrelWindowManager.h), the module loader `ModuleLoader` (vrelModule.h) and
 // the menu manager `MenuManager` (vrelMenu.h).
+// It also has the C library's allocator merge small freed blocks at once
+// (no fast bins), which makes freeing a large definition and its menus
+// much cheaper.
 VREL_EXPORT void VrelInitialize();
 // Destroys every screen form still open, then frees them in the reverse order.
 VREL_EXPORT void VrelFinalize();

@@ -5,6 +5,10 @@
 #include "vrelZLib.h"
 
 #include <QtTest>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <atomic>
 #include <thread>
 
@@ -481,6 +485,21 @@ private slots:
         TVrelFramework again;
         QVERIFY(MenuManager);
     }
+
+#if defined(__GLIBC__)
+    // After the framework's start-up the C library merges small freed blocks
+    // at once and keeps none aside in fast bins (see VrelInitialize).
+    void startUpKeepsNoFreedBlocksAside()
+    {
+        const TVrelFramework program;
+        std::vector<void *> blocks(200);
+        for (void *&block : blocks)
+            block = std::malloc(40);
+        for (void *block : blocks)
+            std::free(block);
+        QCOMPARE(mallinfo2().fsmblks, size_t(0));
+    }
+#endif
 };
 
 QTEST_MAIN(TestMenuManager)
