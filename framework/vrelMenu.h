@@ -209,9 +209,9 @@ public:
     void TakeLoaded(const QString &AFileName, TMenuCollection &ARead);
     // Reads Path + FileName as a plain menu file. A missing file shows
     // "메뉴 파일이 없습니다" and keeps the definition. Otherwise the definition
-    // is emptied and the file read; an error ends the read, keeping the
-    // entries read before it, without raising OnLoad. False when the file was
-    // missing or could not be read whole; LastError then says why.
+    // is emptied and the file read (Load); an error leaves it empty and
+    // raises no OnLoad. False when the file was missing or could not be read
+    // whole; LastError then says why.
     bool LoadFromFile();
     // Whether Level grants APermission; a permission outside 0..65535 raises
     // a range error.
