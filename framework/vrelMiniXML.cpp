@@ -351,7 +351,7 @@ public:
             return -1;
         const char *lt = begin + ltAt;
         FWasNext = end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
-            && QByteArrayView(lt + 2, name.size()) == name;
+            && std::memcmp(lt + 2, name.data(), size_t(name.size())) == 0;
         if (FWasNext)
             return lt - begin;
         if (!FIndexed)
@@ -440,6 +440,52 @@ public:
     // The next piece of a text; Finish after the last one.
     void Write(QByteArrayView piece)
     {
+        // The lines that lie whole in the piece are read where they are; only
+        // the line that starts in an earlier piece is gathered, and the bytes
+        // after the piece's last line break are kept for the next one.
+        const qsizetype first = firstLineEnd(piece);
+        if (first < 0) {
+            gather(piece);
+            return;
+        }
+        FPartial.append(piece.first(first));
+        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
+        const QByteArrayView rest = piece.sliced(first);
+        const qsizetype whole = wholeLinesLength(rest, 0);
+        forEachLine(rest.first(whole), [this](QByteArrayView line) { Line(line); });
+        // The waiting line points into the piece or the gathered bytes, both
+        // about to change.
+        FKept = FPending.toByteArray();
+        FPending = FKept;
+        FPartial.resize(0);
+        FPartial.append(rest.sliced(whole));
+    }
+
+    void Finish()
+    {
+        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
+    }
+
+private:
+    // Where the first line that starts in `piece` begins, when the line
+    // before it is known to end there: after the first LF, or after a CR that
+    // a byte other than LF follows. -1 when the piece holds no such place.
+    // (A CR at the end of the gathered bytes is a line end of its own when
+    // the piece does not start with LF; reading the gathered bytes finds it.)
+    static qsizetype firstLineEnd(QByteArrayView piece)
+    {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece[i] == '\n')
+                return i + 1;
+            if (piece[i] == '\r' && i + 1 < piece.size())
+                return piece[i + 1] == '\n' ? i + 2 : i + 1;
+        }
+        return -1;
+    }
+
+    // Adds a piece that completes no line to the gathered bytes.
+    void gather(QByteArrayView piece)
+    {
         // What is left from earlier pieces holds no line break, but perhaps a
         // CR at its very end: only the new bytes (and that CR) are looked at,
         // so a long line is not scanned again for every piece added to it.
@@ -455,12 +501,6 @@ public:
         FPartial.remove(0, whole);
     }
 
-    void Finish()
-    {
-        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
-    }
-
-private:
     // Length of the part of `text` made of whole lines: up to its last line
     // break at or after `from`, but not up to a CR at its very end, which may
     // be the first half of a CR LF; 0 when there is no such break.
@@ -558,6 +598,123 @@ bool startsWithByteOrderMark(QByteArrayView text)
     return text.startsWith("\xEF\xBB\xBF") || text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
+// The property at `next` when `line` holds its opening tag, exactly as
+// declared, at `lt`; `next` then moves past it. Null otherwise.
+const TPropInfo *expectedAt(const TPropList &props, QByteArrayView line, qsizetype lt, qsizetype &next)
+{
+    if (next >= props.Count())
+        return nullptr;
+    const TPropInfo &prop = props.Items()[size_t(next)];
+    const qsizetype size = prop.OpenTag.size();
+    if (line.size() - lt < size || std::memcmp(line.data() + lt, prop.OpenTag.constData(), size_t(size)) != 0)
+        return nullptr;
+    ++next;
+    return &prop;
+}
+
+// Stored bytes compared with a kept copy of earlier ones.
+bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
+{
+    return kept.size() == bytes.size() && std::memcmp(kept.constData(), bytes.data(), size_t(bytes.size())) == 0;
+}
+
+// Keeps a copy of `bytes` in `kept`, reusing its block within its capacity.
+void keepBytes(QByteArray &kept, QByteArrayView bytes)
+{
+    kept.resize(bytes.size());
+    std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
+}
+
+// What a read of many lines has converted so far, to take again when the same
+// bytes come back. A menu repeats most of its values line after line: the
+// same flags, styles and numbers, and a few texts many times over (a parent's
+// caption as the top of each child, a module's name as its command, the
+// hints). A repeat then costs a comparison instead of a conversion, and a
+// repeated text is shared by the entries instead of being decoded into a
+// block of its own.
+class TReadMemo {
+public:
+    // Sets the property at `index` of the item's list from `text`, as
+    // TextToProperty does.
+    bool Take(TXMLCollectionItem &item, const TPropInfo &prop, qsizetype index, QByteArrayView text)
+    {
+        switch (prop.Kind) {
+        case TPropKind::String:
+            prop.SetStr(item, decoded(text));
+            return true;
+        case TPropKind::Integer:
+        case TPropKind::Int64:
+        case TPropKind::Enumeration:
+        case TPropKind::Set:
+            return takeOrdinal(item, prop, index, text);
+        default:
+            return TextToProperty(item, prop, text);
+        }
+    }
+
+private:
+    // The value the property's last readable text gave.
+    struct TOrdinal {
+        const TPropInfo *Prop = nullptr;
+        QByteArray Bytes;
+        qint64 Value = 0;
+    };
+
+    bool takeOrdinal(TXMLCollectionItem &item, const TPropInfo &prop, qsizetype index, QByteArrayView text)
+    {
+        if (size_t(index) >= FOrdinals.size())
+            FOrdinals.resize(size_t(index) + 1);
+        TOrdinal &last = FOrdinals[size_t(index)];
+        if (last.Prop == &prop && sameBytes(last.Bytes, text)) {
+            prop.SetOrd(item, last.Value);
+            return true;
+        }
+        if (!TextToProperty(item, prop, text))
+            return false;
+        last.Prop = &prop;
+        keepBytes(last.Bytes, text);
+        last.Value = prop.GetOrd(item);
+        return true;
+    }
+
+    // The text of `bytes`; each slot keeps the last text whose bytes hash to it.
+    const QString &decoded(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return FEmpty;
+        TText &slot = FTexts[slotOf(bytes)];
+        if (!sameBytes(slot.Bytes, bytes)) {
+            slot.Text = fromCodePage(bytes);
+            keepBytes(slot.Bytes, bytes);
+        }
+        return slot.Text;
+    }
+
+    static constexpr size_t kTextSlots = 1024;
+
+    // A cheap mix of the length and the bytes at both ends, where texts of a
+    // menu differ most.
+    static size_t slotOf(QByteArrayView bytes)
+    {
+        const auto byte = [&](qsizetype i) { return size_t(static_cast<unsigned char>(bytes[i])); };
+        const qsizetype n = bytes.size();
+        size_t h = size_t(n) * 0x9E3779B97F4A7C15ull;
+        for (qsizetype i = 0; i < std::min<qsizetype>(n, 8); ++i)
+            h = (h ^ byte(i)) * 0x100000001B3ull;
+        for (qsizetype i = std::max<qsizetype>(n - 8, 8); i < n; ++i)
+            h = (h ^ byte(i)) * 0x100000001B3ull;
+        return (h ^ (h >> 29)) & (kTextSlots - 1);
+    }
+
+    struct TText {
+        QByteArray Bytes;
+        QString Text;
+    };
+    QString FEmpty;
+    std::vector<TText> FTexts = std::vector<TText>(kTextSlots);
+    std::vector<TOrdinal> FOrdinals;
+};
+
 // Reads the properties that one line holds into `item`. Each element sets its
 // property in turn, and one that does not read leaves the value before it; so
 // a property ends with the value of its last element that reads. The elements
@@ -566,7 +723,7 @@ bool startsWithByteOrderMark(QByteArrayView text)
 // property before a single closing tag converts the long text once, not once
 // for each of them. The values of the other kinds stop reading at the next "<",
 // which is where the next element starts.
-void readProperties(TXMLCollectionItem &item, QByteArrayView line)
+void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *memo = nullptr)
 {
     struct TElement {
         const TPropInfo *Prop;
@@ -584,12 +741,17 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
             lt = findByte(line, lt + 1, '<');
         if (lt < 0)
             break;
-        const qsizetype gt = findByte(line, lt + 1, '>');
+        // The property the file's order puts next, spelt as declared, is
+        // known by its opening tag at once; any other tag is looked up.
+        const TPropInfo *prop = expectedAt(props, line, lt, nextProp);
+        const qsizetype gt = prop ? lt + prop->OpenTag.size() - 1 : findByte(line, lt + 1, '>');
         if (gt < 0)
             break;
         const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
         pos = gt + 1;
-        if (const TPropInfo *prop = props.FindFrom(name, nextProp)) {
+        if (!prop)
+            prop = props.FindFrom(name, nextProp);
+        if (prop) {
             const qsizetype close = closingTags.Find(name, gt + 1);
             elements.append({prop, close < 0 ? QByteArrayView() : line.sliced(gt + 1, close - gt - 1)});
             // A closing tag right after the value is passed over at once:
@@ -608,7 +770,7 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line)
         if (e.Prop->Kind == TPropKind::String || e.Prop->Kind == TPropKind::Variant)
             work += e.Text.size();
         try {
-            propDone = TextToProperty(item, *e.Prop, e.Text);
+            propDone = memo ? memo->Take(item, *e.Prop, e.Prop - first, e.Text) : TextToProperty(item, *e.Prop, e.Text);
         } catch (...) {
             // A value that cannot be taken leaves the property as it was.
         }
@@ -735,17 +897,25 @@ std::vector<QByteArrayView> SplitLines(QByteArrayView text)
 // ---------------------------------------------------------------------------
 // TPropList
 
+namespace {
+// Whether `a` sorts before `b`: ASCII letters without regard to case, a
+// prefix before the longer name.
+bool beforeIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char x = lower(a[i]), y = lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+} // namespace
+
 TPropList::TPropList(std::vector<TPropInfo> properties) : FItems(std::move(properties))
 {
-    std::sort(FItems.begin(), FItems.end(), [](const TPropInfo &a, const TPropInfo &b) {
-        const qsizetype n = std::min(a.Name.size(), b.Name.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const char x = lower(a.Name[i]), y = lower(b.Name[i]);
-            if (x != y)
-                return x < y;
-        }
-        return a.Name.size() < b.Name.size();
-    });
+    std::sort(FItems.begin(), FItems.end(),
+              [](const TPropInfo &a, const TPropInfo &b) { return beforeIgnoringCase(a.Name, b.Name); });
     for (TPropInfo &p : FItems) {
         p.OpenTag = '<' + p.Name + '>';
         p.CloseTag = "</" + p.Name + '>';
@@ -754,10 +924,9 @@ TPropList::TPropList(std::vector<TPropInfo> properties) : FItems(std::move(prope
 
 const TPropInfo *TPropList::Find(QByteArrayView name) const
 {
-    for (const TPropInfo &p : FItems)
-        if (sameIgnoringCase(p.Name, name))
-            return &p;
-    return nullptr;
+    const auto at = std::partition_point(FItems.begin(), FItems.end(),
+                                         [&](const TPropInfo &p) { return beforeIgnoringCase(p.Name, name); });
+    return at != FItems.end() && sameIgnoringCase(at->Name, name) ? &*at : nullptr;
 }
 
 const TPropInfo *TPropList::FindFrom(QByteArrayView name, qsizetype &next) const
@@ -946,12 +1115,13 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
                                const std::function<void(const QString &reason)> &tooMany)
 {
     std::vector<std::unique_ptr<TXMLCollectionItem>> read;
+    TReadMemo memo;
     TItemLines lines([&](QByteArrayView line) {
         if (qsizetype(read.size()) >= FMaxItems)
             tooMany(QStringLiteral("It holds more than %1 entries, the most a definition may hold.")
                         .arg(FMaxItems));
         read.push_back(NewItem());
-        readProperties(*read.back(), line);
+        readProperties(*read.back(), line, &memo);
         read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
     });
     TItemLinesDevice device(lines);

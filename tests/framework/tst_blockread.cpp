@@ -27,7 +27,7 @@ QByteArray bigText(qsizetype at, const QByteArray &brk, const QByteArray &ending
 {
     const QByteArray ends[] = {"\r\n", "\n", "\r"};
     QByteArray text = "<?xml version = \"1.0\" ?>\r\n<Menu-list>\r\n";
-    for (int i = 0; text.size() < (1 << 20) + (1 << 18); ++i) {
+    for (int i = 0; text.size() < (1 << 20) + (1 << 18) + brk.size(); ++i) {
         const QByteArray line = "  <Menu><Caption>" + QByteArray::number(i) + "</Caption><Count>0</Count><Hint>"
                               + QByteArray(i % 97, 'h') + "</Hint></Menu>";
         if (text.size() < at && text.size() + line.size() + 2 >= at) {
@@ -78,8 +78,9 @@ private slots:
         QTest::addColumn<QByteArray>("ending");
         for (bool compressed : {false, true}) {
             const char *form = compressed ? "compressed" : "plain";
-            // Plain text arrives as 3 bytes, then blocks of 1 MiB; inflated text
-            // in blocks of 32 KiB. The first offset is the last byte of a piece.
+            // Plain text arrives as 3 bytes, then blocks of 64 KiB; inflated
+            // text in blocks of 32 KiB. The first offset is the last byte of a
+            // piece.
             const qsizetype edge = compressed ? kZBlockSize - 1 : (1 << 20) + 2;
             for (qsizetype at : {edge, edge + 1}) {
                 QTest::addRow("%s, CR LF at %lld", form, qlonglong(at))
@@ -89,6 +90,15 @@ private slots:
                 QTest::addRow("%s, LF at %lld", form, qlonglong(at))
                     << compressed << at << QByteArray("\n") << QByteArray("\r\n");
             }
+            // A line longer than a piece, ending on a piece's last byte.
+            const qsizetype longLine = 150000;
+            const qsizetype farEdge = compressed ? 8 * kZBlockSize - 1 : (1 << 20) + 2;
+            QTest::addRow("%s, long line, CR LF at a piece's end", form)
+                << compressed << farEdge - longLine << QByteArray(longLine, 'y') + "\r\n" << QByteArray("\r\n");
+            QTest::addRow("%s, long line, lone CR at a piece's end", form)
+                << compressed << farEdge - longLine << QByteArray(longLine, 'y') + "\r" << QByteArray("\r\n");
+            QTest::addRow("%s, long line, LF after a piece's end", form)
+                << compressed << farEdge - longLine + 1 << QByteArray(longLine, 'y') + "\n" << QByteArray("\r\n");
             QTest::addRow("%s, no final line break", form) << compressed << qsizetype(1000) << QByteArray("\r\n")
                                                            << QByteArray();
             QTest::addRow("%s, final lone CR", form) << compressed << qsizetype(1000) << QByteArray("\r\n")

@@ -356,6 +356,34 @@ private slots:
         QCOMPARE(readFile(path(u"shared.dat"_qs)), FSample);
     }
 
+    // A text met again further down the file, in any form, is held once
+    // too: the reader keeps the texts it has decoded.
+    void textsMetAgainAreHeldOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("plain") << int(smText);
+        QTest::newRow("compressed") << int(smBinary);
+    }
+    void textsMetAgainAreHeldOnce()
+    {
+        QFETCH(int, mode);
+        const QString hints[] = {u"주문 조회"_qs, u"재고 조회"_qs, u"주문 조회"_qs};
+        TMenuCollection c;
+        for (const QString &hint : hints) {
+            TMenuCollectionItem *e = c.Add();
+            e->SetCaption(hint + QString::number(c.Count()));
+            e->SetHint(hint);
+        }
+        c.SetSaveMode(TSaveMode(mode));
+        c.SaveToFile(path(u"again.dat"_qs));
+        TMenuCollection back;
+        back.SetSaveMode(TSaveMode(mode));
+        QVERIFY(back.LoadFromFile(path(u"again.dat"_qs)));
+        QCOMPARE(back.Items(2)->Hint(), hints[2]);
+        QVERIFY(back.Items(2)->Hint().isSharedWith(back.Items(0)->Hint()));
+        QVERIFY(!back.Items(1)->Hint().isSharedWith(back.Items(0)->Hint()));
+    }
+
     void archiveHasNoEffect_data()
     {
         QTest::addColumn<int>("mode");
