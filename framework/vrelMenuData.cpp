@@ -95,28 +95,6 @@ void TMenuCollectionItem::AfterParse()
         c->Owner()->RegisterItem(*this);
 }
 
-namespace {
-// `text` takes `other`'s storage when both hold the same non-empty text.
-void shareIfEqual(QString &text, const QString &other)
-{
-    if (!text.isEmpty() && !text.isSharedWith(other) && text == other)
-        text = other;
-}
-} // namespace
-
-void TMenuCollectionItem::ShareValues(const TXMLCollectionItem *previous)
-{
-    shareIfEqual(FModuleName, FCommand);
-    shareIfEqual(FTop, FCaption);
-    // The reader hands over an item of its own class.
-    if (const auto *p = dynamic_cast<const TMenuCollectionItem *>(previous)) {
-        shareIfEqual(FTop, p->FTop);
-        shareIfEqual(FGroup, p->FGroup);
-        shareIfEqual(FHint, p->FHint);
-        shareIfEqual(FPath, p->FPath);
-    }
-}
-
 QString TrimControl(QStringView text)
 {
     while (!text.isEmpty() && text.front().unicode() <= 32)

@@ -74,7 +74,6 @@ public:
     // Texts that repeat in a definition share one copy: Top down a whole
     // subtree, Group, Hint and Path among neighbours, a code held as Command
     // and ModuleName, a top-level caption that is its own Top.
-    void ShareValues(const TXMLCollectionItem *previous) override;
 
     // Display name: what follows the first "]" of the caption, trimmed; the
     // whole caption when it holds no "]".

@@ -45,11 +45,35 @@ bool sameIgnoringCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+// Whether the `n` bytes at `a` and `b` agree. What the reader compares is
+// short (tags, flags, numbers, a caption): whole words inline, the last one
+// overlapping the one before, cost less than a library call.
+Q_ALWAYS_INLINE bool sameMemory(const char *a, const char *b, qsizetype n)
+{
+    const auto word = [](const char *p, auto width) {
+        decltype(width) w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            if (word(a + i, quint64()) != word(b + i, quint64()))
+                return false;
+        return word(a + n - 8, quint64()) == word(b + n - 8, quint64());
+    }
+    if (n >= 4)
+        return word(a, quint32()) == word(b, quint32()) && word(a + n - 4, quint32()) == word(b + n - 4, quint32());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The first `c` in `text` at or after `from`, or -1. The bytes looked for in
 // a line are mostly a few bytes away (a tag's ">", the "<" after a short
 // value), too near for a library search to pay its call: sixteen bytes are
 // compared at a time, the last few one by one.
-qsizetype findByte(QByteArrayView text, qsizetype from, char c)
+Q_ALWAYS_INLINE qsizetype findByte(QByteArrayView text, qsizetype from, char c)
 {
     const char *data = text.data();
     qsizetype i = from;
@@ -351,7 +375,7 @@ public:
             return -1;
         const char *lt = begin + ltAt;
         FWasNext = end - lt >= name.size() + 3 && lt[1] == '/' && lt[name.size() + 2] == '>'
-            && std::memcmp(lt + 2, name.data(), size_t(name.size())) == 0;
+            && sameMemory(lt + 2, name.data(), name.size());
         if (FWasNext)
             return lt - begin;
         if (!FIndexed)
@@ -606,7 +630,7 @@ const TPropInfo *expectedAt(const TPropList &props, QByteArrayView line, qsizety
         return nullptr;
     const TPropInfo &prop = props.Items()[size_t(next)];
     const qsizetype size = prop.OpenTag.size();
-    if (line.size() - lt < size || std::memcmp(line.data() + lt, prop.OpenTag.constData(), size_t(size)) != 0)
+    if (line.size() - lt < size || !sameMemory(line.data() + lt, prop.OpenTag.constData(), size))
         return nullptr;
     ++next;
     return &prop;
@@ -615,7 +639,7 @@ const TPropInfo *expectedAt(const TPropList &props, QByteArrayView line, qsizety
 // Stored bytes compared with a kept copy of earlier ones.
 bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
 {
-    return kept.size() == bytes.size() && std::memcmp(kept.constData(), bytes.data(), size_t(bytes.size())) == 0;
+    return kept.size() == bytes.size() && sameMemory(kept.constData(), bytes.data(), bytes.size());
 }
 
 // Keeps a copy of `bytes` in `kept`, reusing its block within its capacity.

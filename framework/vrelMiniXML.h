@@ -255,9 +255,9 @@ public:
     // Called once at the end of ParseXML.
     virtual void AfterParse() {}
     // Called by the file reader as soon as the item's line has been read,
-    // with the item read just before it (null for the first): an item class
-    // may let values equal to ones already held share their storage, so that
-    // a large definition holds each repeated text once.
+    // with the item read just before it (null for the first). The reader
+    // already gives texts it has decoded before to the item as shared ones;
+    // an item class may share further values of its own here.
     virtual void ShareValues(const TXMLCollectionItem *previous) { Q_UNUSED(previous); }
 
 protected:
