@@ -739,6 +739,65 @@ private:
     std::vector<TOrdinal> FOrdinals;
 };
 
+// Reads a line as the writer writes it: every element is a property further
+// down the list than the one before, spelt as declared, with its value ending
+// at its own closing tag; elements that name no property are passed over. Each value is
+// taken as it comes. False as soon as the line holds anything else: the line
+// is then read the general way, which takes the same values again and the
+// rest, so what this has taken by then changes nothing.
+bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo, qint64 &work)
+{
+    const TPropList &props = item.GetPropertyList();
+    const std::vector<TPropInfo> &list = props.Items();
+    const auto opensAt = [&](const QByteArray &tag, qsizetype lt) {
+        return line.size() - lt >= tag.size() && sameMemory(line.data() + lt, tag.constData(), tag.size());
+    };
+    size_t next = 0;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = findByte(line, pos, '<');
+        if (lt < 0)
+            return true;
+        if (lt + 1 < line.size() && line[lt + 1] == '/') {
+            pos = lt + 1; // a closing tag of an element not read here
+            continue;
+        }
+        // The writer leaves no property out: the next one is tried first.
+        size_t at = next;
+        if (at == list.size() || !opensAt(list[at].OpenTag, lt)) {
+            const qsizetype gt = findByte(line, lt + 1, '>');
+            if (gt < 0)
+                return true;
+            const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
+            const TPropInfo *found = props.Find(name);
+            if (!found) {
+                pos = gt + 1;
+                continue;
+            }
+            at = size_t(found - list.data());
+            if (at < next || !sameMemory(found->Name.constData(), name.data(), name.size()))
+                return false;
+        }
+        next = at;
+        const TPropInfo &prop = list[next];
+        const qsizetype from = lt + prop.OpenTag.size();
+        const qsizetype end = findByte(line, from, '<');
+        work += (end < 0 ? line.size() : end + 1) - from;
+        if (end < 0 || !opensAt(prop.CloseTag, end))
+            return false;
+        const QByteArrayView text = line.sliced(from, end - from);
+        if (prop.Kind == TPropKind::String || prop.Kind == TPropKind::Variant)
+            work += text.size();
+        try {
+            memo.Take(item, prop, qsizetype(next), text);
+        } catch (...) {
+            // A value that cannot be taken leaves the property as it was.
+        }
+        ++next;
+        pos = end + prop.CloseTag.size();
+    }
+}
+
 // Reads the properties that one line holds into `item`. Each element sets its
 // property in turn, and one that does not read leaves the value before it; so
 // a property ends with the value of its last element that reads. The elements
@@ -753,8 +812,12 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
         const TPropInfo *Prop;
         QByteArrayView Text;
     };
-    const TPropList &props = item.GetPropertyList();
     qint64 work = 0;
+    if (memo && readInOrder(item, line, *memo, work)) {
+        LineReadWork.fetch_add(work, std::memory_order_relaxed);
+        return;
+    }
+    const TPropList &props = item.GetPropertyList();
     TClosingTags closingTags(line, props, work);
     QVarLengthArray<TElement, 64> elements;
     qsizetype pos = 0;

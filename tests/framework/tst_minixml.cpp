@@ -367,7 +367,8 @@ private slots:
     }
 
     // ParseXML's search rules, on one line each; the defaults are Int 7 and
-    // Str "def".
+    // Str "def". A collection reads the same line to the same values, also
+    // after a line written in the list's own order.
     void parseXML_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -410,6 +411,17 @@ private slots:
                 QString::fromLatin1(value));
             row(qPrintable(QStringLiteral("name after %1 bytes").arg(n)), value + "<Int>9</Int>", 9, "def");
         }
+        // Lines in the list's own order (Int before Str), as the writer
+        // writes them, with one thing out of the way each.
+        row("in order", "<Int>3</Int><Str>s</Str>", 3, "s");
+        row("in order, less-than in a value", "<Int>3</Int><Str>A<B</Str>", 3, "A<B");
+        row("in order, then an earlier property again", "<Int>1</Int><Str>x</Str><Int>2</Int>", 2, "x");
+        row("in order, closing tag in other case", "<Int>5</int><Str>x</Str>", 7, "x");
+        row("in order, tag in other case", "<Int>5</Int><STR>x</STR>", 5, "x");
+        row("in order, unknown element between", "<Int>4</Int><Foo>z</Foo><Str>x</Str>", 4, "x");
+        row("in order, stray closing tag between", "<Int>4</Int></Foo><Str>x</Str>", 4, "x");
+        row("in order, value that does not read", "<Int>x</Int><Str>s</Str>", 7, "s");
+        row("in order, missing closing tag", "<Int>6</Int><Str>abc", 6, "");
         row("empty line", "", 7, "def");
         row("text without elements", "just text", 7, "def");
     }
@@ -423,12 +435,26 @@ private slots:
         QCOMPARE(item.FInt, intValue);
         QCOMPARE(item.FStr, strValue);
         QCOMPARE(item.AfterParseCalls, 1);
+
+        TTestCollectionItem written;
+        written.FInt = 11;
+        written.FStr = u"written"_qs;
+        TTestCollection c;
+        c.SetXML("h\r\nl\r\n" + written.Entity() + "\r\n" + line + "\r\ne");
+        QCOMPARE(c.Count(), 2);
+        QCOMPARE(c.Items(0)->FInt, 11);
+        QCOMPARE(c.Items(1)->FInt, intValue);
+        QCOMPARE(c.Items(1)->FStr, strValue);
     }
 
     // Random lines of tags, closing tags and long fillers read exactly as the
-    // search rules say, step by step, on a plain string.
+    // search rules say, step by step, on a plain string; one by one, and all
+    // together as a collection's text.
     void parseXMLFollowsTheSearchRules()
     {
+        QByteArray text = "h\r\nl\r\n";
+        QList<int> expectedInts;
+        QStringList expectedStrs;
         const QByteArray tokens[] = {"<Str>", "</Str>", "<str>", "</str>", "<Int>", "</Int>", "<INT>",
                                      "</INT>", "<Foo>", "</Foo>", "<", ">", "</", "1", "23", "-4",
                                      QByteArray(300, 'x'), QByteArray(40, 'y')};
@@ -472,7 +498,15 @@ private slots:
             TTestCollectionItem item;
             item.ParseXML(line);
             QVERIFY2(item.FInt == expectedInt && item.FStr == expectedStr, line.constData());
+            text += line + "\r\n";
+            expectedInts << expectedInt;
+            expectedStrs << expectedStr;
         }
+        TTestCollection c;
+        c.SetXML(text + "e");
+        QCOMPARE(c.Count(), expectedInts.size());
+        for (qsizetype i = 0; i < c.Count(); ++i)
+            QVERIFY2(c.Items(i)->FInt == expectedInts[i] && c.Items(i)->FStr == expectedStrs[i], qPrintable(QString::number(i)));
     }
 
     void failureWhileAssigningIsSwallowed()
