@@ -658,13 +658,25 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 // block of its own.
 class TReadMemo {
 public:
+    // Starts the values of another line.
+    void BeginLine() { FKnownThisLine.clear(); }
+
+    // Forgets the texts the current line has given so far: the line is read
+    // again another way, which may set their properties anew.
+    void ForgetLine()
+    {
+        for (TText *slot : FKnownThisLine)
+            slot->Item = nullptr;
+        FKnownThisLine.clear();
+    }
+
     // Sets the property at `index` of the item's list from `text`, as
     // TextToProperty does.
     bool Take(TXMLCollectionItem &item, const TPropInfo &prop, qsizetype index, QByteArrayView text)
     {
         switch (prop.Kind) {
         case TPropKind::String:
-            prop.SetStr(item, decoded(text));
+            takeText(item, prop, text);
             return true;
         case TPropKind::Integer:
         case TPropKind::Int64:
@@ -701,41 +713,59 @@ private:
         return true;
     }
 
-    // The text of `bytes`; each slot keeps the last text whose bytes hash to it.
-    const QString &decoded(QByteArrayView bytes)
+    // Each slot knows the last text decoded whose bytes hash to it by the
+    // item and property that hold it: the items read live as long as the
+    // read, and a reading of a line sets each property once (a line read
+    // again forgets what it gave first). Holding no reference of its
+    // own, a slot costs no release when another text takes it: that release
+    // would touch a text decoded long before. Only a text the property holds
+    // as it was decoded is known again.
+    void takeText(TXMLCollectionItem &item, const TPropInfo &prop, QByteArrayView text)
     {
-        if (bytes.isEmpty())
-            return FEmpty;
-        TText &slot = FTexts[slotOf(bytes)];
-        if (!sameBytes(slot.Bytes, bytes)) {
-            slot.Text = fromCodePage(bytes);
-            keepBytes(slot.Bytes, bytes);
+        if (text.isEmpty()) {
+            prop.SetStr(item, FEmpty);
+            return;
         }
-        return slot.Text;
+        TText &slot = FTexts[slotOf(text)];
+        if (slot.Item && sameBytes(slot.Bytes, text)) {
+            prop.SetStr(item, slot.Prop->GetStr(*slot.Item));
+            return;
+        }
+        const QString decoded = fromCodePage(text);
+        prop.SetStr(item, decoded);
+        const bool held = prop.GetStr(item).isSharedWith(decoded);
+        slot.Item = held ? &item : nullptr;
+        slot.Prop = &prop;
+        keepBytes(slot.Bytes, text);
+        if (held)
+            FKnownThisLine.append(&slot);
     }
 
-    static constexpr size_t kTextSlots = 1024;
+    static constexpr int kSlotBits = 10;
+    static constexpr size_t kTextSlots = size_t(1) << kSlotBits;
 
-    // A cheap mix of the length and the bytes at both ends, where texts of a
-    // menu differ most.
+    // A cheap mix of the length and eight bytes at each end, where texts of
+    // a menu differ most, read as two words.
     static size_t slotOf(QByteArrayView bytes)
     {
-        const auto byte = [&](qsizetype i) { return size_t(static_cast<unsigned char>(bytes[i])); };
         const qsizetype n = bytes.size();
-        size_t h = size_t(n) * 0x9E3779B97F4A7C15ull;
-        for (qsizetype i = 0; i < std::min<qsizetype>(n, 8); ++i)
-            h = (h ^ byte(i)) * 0x100000001B3ull;
-        for (qsizetype i = std::max<qsizetype>(n - 8, 8); i < n; ++i)
-            h = (h ^ byte(i)) * 0x100000001B3ull;
-        return (h ^ (h >> 29)) & (kTextSlots - 1);
+        quint64 head = 0;
+        quint64 tail = 0;
+        std::memcpy(&head, bytes.data(), size_t(std::min<qsizetype>(n, 8)));
+        if (n > 8)
+            std::memcpy(&tail, bytes.data() + n - 8, 8);
+        const quint64 h = head * 0x9E3779B97F4A7C15ull + tail * 0xC2B2AE3D27D4EB4Full + quint64(n);
+        return size_t(h >> (64 - kSlotBits));
     }
 
     struct TText {
         QByteArray Bytes;
-        QString Text;
+        const TXMLCollectionItem *Item = nullptr;
+        const TPropInfo *Prop = nullptr;
     };
     QString FEmpty;
     std::vector<TText> FTexts = std::vector<TText>(kTextSlots);
+    QVarLengthArray<TText *, 32> FKnownThisLine;
     std::vector<TOrdinal> FOrdinals;
 };
 
@@ -813,9 +843,13 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
         QByteArrayView Text;
     };
     qint64 work = 0;
-    if (memo && readInOrder(item, line, *memo, work)) {
-        LineReadWork.fetch_add(work, std::memory_order_relaxed);
-        return;
+    if (memo) {
+        memo->BeginLine();
+        if (readInOrder(item, line, *memo, work)) {
+            LineReadWork.fetch_add(work, std::memory_order_relaxed);
+            return;
+        }
+        memo->ForgetLine();
     }
     const TPropList &props = item.GetPropertyList();
     TClosingTags closingTags(line, props, work);

@@ -40,7 +40,9 @@ enum class TPropKind {
 };
 
 // Description of one stored property: name, kind, member names of enumerations
-// and sets in ordinal order, and how to get and set the value on an item.
+// and sets in ordinal order, and how to get and set the value on an item. A
+// setter sets its own property alone: the file reader relies on it when it
+// gives a text it has already decoded to further items.
 struct VREL_EXPORT TPropInfo {
     using GetOrdFn = qint64 (*)(const TXMLCollectionItem &);
     using SetOrdFn = void (*)(TXMLCollectionItem &, qint64);

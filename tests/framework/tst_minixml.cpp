@@ -509,6 +509,19 @@ private slots:
             QVERIFY2(c.Items(i)->FInt == expectedInts[i] && c.Items(i)->FStr == expectedStrs[i], qPrintable(QString::number(i)));
     }
 
+    // A line that starts as the writer writes it and then turns out not to
+    // be read again the general way; the texts it gave first are not taken
+    // for the lines after it.
+    void lineReadAgainLeavesNoTextBehind()
+    {
+        TTestCollection c;
+        c.SetXML("h\r\nl\r\n<Int>1</Int><Str>a</Str><Str>b</Str>\r\n<Str>a</Str>\r\n<Str>b</Str>\r\ne");
+        QCOMPARE(c.Count(), 3);
+        QCOMPARE(c.Items(0)->FStr, u"b"_qs);
+        QCOMPARE(c.Items(1)->FStr, u"a"_qs);
+        QCOMPARE(c.Items(2)->FStr, u"b"_qs);
+    }
+
     void failureWhileAssigningIsSwallowed()
     {
         TTestCollectionItem item;
