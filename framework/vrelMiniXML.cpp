@@ -637,7 +637,7 @@ const TPropInfo *expectedAt(const TPropList &props, QByteArrayView line, qsizety
 }
 
 // Stored bytes compared with a kept copy of earlier ones.
-bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
+Q_ALWAYS_INLINE bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
 {
     return kept.size() == bytes.size() && sameMemory(kept.constData(), bytes.data(), bytes.size());
 }
@@ -658,6 +658,15 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 // block of its own.
 class TReadMemo {
 public:
+    TReadMemo() = default;
+    TReadMemo(const TReadMemo &) = delete;
+    TReadMemo &operator=(const TReadMemo &) = delete;
+    ~TReadMemo() { LineReadWork.fetch_add(Work, std::memory_order_relaxed); }
+
+    // The reading work of the lines read with this memo, added to
+    // LineReadWork once at the end rather than line by line.
+    qint64 Work = 0;
+
     // Starts the values of another line.
     void BeginLine() { FKnownThisLine.clear(); }
 
@@ -842,13 +851,12 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
         const TPropInfo *Prop;
         QByteArrayView Text;
     };
-    qint64 work = 0;
+    qint64 lineWork = 0;
+    qint64 &work = memo ? memo->Work : lineWork;
     if (memo) {
         memo->BeginLine();
-        if (readInOrder(item, line, *memo, work)) {
-            LineReadWork.fetch_add(work, std::memory_order_relaxed);
+        if (readInOrder(item, line, *memo, work))
             return;
-        }
         memo->ForgetLine();
     }
     const TPropList &props = item.GetPropertyList();
@@ -896,7 +904,8 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
             // A value that cannot be taken leaves the property as it was.
         }
     }
-    LineReadWork.fetch_add(work, std::memory_order_relaxed);
+    if (!memo)
+        LineReadWork.fetch_add(work, std::memory_order_relaxed);
 }
 
 } // namespace

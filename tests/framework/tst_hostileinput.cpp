@@ -120,6 +120,8 @@ private slots:
         QCOMPARE(items.Count(), 1);
         QCOMPARE(items.Items(0)->Caption(), caption);
         QCOMPARE(items.Items(0)->Hint(), hint);
+        // Every byte is looked at once at least, so the count is kept at all.
+        QVERIFY2(work >= text.size(), qPrintable(QStringLiteral("only %1 bytes counted").arg(work)));
         QVERIFY2(work <= 4 * text.size(),
                  qPrintable(QStringLiteral("%1 bytes looked at for a text of %2").arg(work).arg(text.size())));
     }
