@@ -413,8 +413,9 @@ private:
 };
 
 // Bytes the line reader has looked at while searching for closing tags and
-// converted into text values, over the whole process. Tests read it to check
-// that the work of reading grows with the size of a line, not faster.
+// converted into text values, over the whole process; a read of many lines
+// adds its count when it ends. Tests read it to check that the work of
+// reading grows with the size of a line, not faster.
 extern std::atomic<qint64> LineReadWork;
 
 // Splits 8-bit text into lines at CR LF, a lone CR and a lone LF; a line break
