@@ -645,7 +645,8 @@ Q_ALWAYS_INLINE bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
 // Keeps a copy of `bytes` in `kept`, reusing its block within its capacity.
 void keepBytes(QByteArray &kept, QByteArrayView bytes)
 {
-    kept.resize(bytes.size());
+    if (kept.size() != bytes.size())
+        kept.resize(bytes.size());
     std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
 }
 
