@@ -86,6 +86,8 @@ void SaveCheckSettings()
 
 void RememberRecentFile(const QString &fileName)
 {
+    if (!RecentFiles.isEmpty() && RecentFiles.first() == fileName)
+        return; // the list stays as it is: nothing to write
     RecentFiles.removeAll(fileName);
     RecentFiles.prepend(fileName);
     while (RecentFiles.size() > kRecentFileCount)

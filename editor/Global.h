@@ -40,7 +40,8 @@ void SaveSettings();
 // Writes [CHECK] MODULEDIR and PREFIX; raises as SaveSettings does.
 void SaveCheckSettings();
 // Puts `fileName` first in RecentFiles (once, at most eight kept) and writes
-// the list as [RECENT] COUNT and FILE01...; raises as SaveSettings does.
+// the list as [RECENT] COUNT and FILE01...; raises as SaveSettings does. The
+// file that is first already changes nothing and writes nothing.
 void RememberRecentFile(const QString &fileName);
 
 // The editor's window font: 굴림체 at 12 pixels, with a Korean fixed-pitch

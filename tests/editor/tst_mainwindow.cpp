@@ -402,6 +402,11 @@ private slots:
         // Choosing one opens it.
         FMain->mnuRecent->actions().at(5)->trigger();
         QCOMPARE(FMain->CurrentFile, files.at(5));
+        // The latest file opened again changes no list and writes nothing.
+        QVERIFY(QFile::remove(SettingsFileName()));
+        FMain->mnuRecent->actions().at(0)->trigger();
+        QCOMPARE(FMain->CurrentFile, files.at(5));
+        QVERIFY(!QFile::exists(SettingsFileName()));
     }
 
     // Where the screen is smaller than the window wants (a small screen, or
