@@ -1,5 +1,5 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
-// 100,000 entries): opening (load and tree), expand all, Find next without a
+// 100,000 entries): opening (load and tree), expand and collapse all, Find next without a
 // match, the bulk group assignment, Save, the preview's rebuild, a column of
 // the permission table toggled on 10,000 selected rows and closing. The
 // yardstick for opening is loading the same file plus adding as many plain
@@ -133,6 +133,18 @@ void ExpandAll(benchmark::State &state)
     }
 }
 
+void CollapseAll(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    for (auto _ : state) {
+        untimed(state, [&] {
+            main->ExpandExecute();
+            FillCachesWithOtherData();
+        });
+        main->ExecuteCollapse();
+    }
+}
+
 void FindNextNoMatch(benchmark::State &state)
 {
     auto main = openWindow(state.range(0));
@@ -244,6 +256,7 @@ public:
 EDITOR_BENCH(Open)->MinTime(2.0);
 EDITOR_BENCH(LoadAndPlainTree)->MinTime(2.0);
 EDITOR_BENCH(ExpandAll);
+EDITOR_BENCH(CollapseAll);
 EDITOR_BENCH(FindNextNoMatch)->Iterations(40);
 EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
@@ -269,7 +282,7 @@ int main(int argc, char **argv)
         return it == reporter.Times.end() ? 0.0 : it->second;
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
-    for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "FindNextNoMatch", "GroupAssignment", "Save",
+    for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "CollapseAll", "FindNextNoMatch", "GroupAssignment", "Save",
                              "PreviewRebuild", "PermissionColumnToggle", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));

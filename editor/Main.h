@@ -3,6 +3,8 @@
 // and the document (new, open, save, save as, merge, close, exit).
 #pragma once
 
+#include "EntryTree.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <functional>
@@ -13,7 +15,6 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 class QUndoStack;
 class TProblemList;
@@ -127,7 +128,7 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QLineEdit *Level = nullptr;
     QToolButton *tbCalc = nullptr;
-    QTreeWidget *TreeList = nullptr;
+    TEntryTree *TreeList = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *TreePopup = nullptr;
     QToolBar *ToolBar2 = nullptr;   // the Level field and its calculator
@@ -179,6 +180,8 @@ private:
     void closeDocument();
     // Gives every node its picture, after nodes were put into the tree.
     void updateAllImages();
+    // Opens or closes every node of the tree, each with its picture.
+    void setAllExpanded(bool expanded);
     // Adds an entry (filled by `fill`, then given the parent's menu group and
     // mask) as the last child of `parent`, shown open, and selects it as a step.
     void addChildEntry(QTreeWidgetItem *parent, const std::function<void(TMenuCollectionItem &)> &fill = {});

@@ -846,10 +846,13 @@ private slots:
         FMain->TreeList->collapseAll();
         QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
         FMain->actExpand->trigger();
+        for (QTreeWidgetItemIterator it(FMain->TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it)
+            QVERIFY((*it)->isExpanded());
         QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(2).pixmap(18).toImage());
         QCOMPARE(parent->child(0)->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(3).pixmap(18).toImage());
         FMain->acCollapse->trigger();
         QVERIFY(!parent->isExpanded());
+        QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
     }
 
     // --- Adding, copying and deleting entries --------------------------------
