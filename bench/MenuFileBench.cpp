@@ -440,6 +440,28 @@ void HostClose(benchmark::State &state, qsizetype entries)
         });
 }
 
+// Opening a menu in VrelHost, what closing it undoes: the definition read
+// and the menu bar built, with the events the bar posts handled.
+void HostOpen(benchmark::State &state, qsizetype entries)
+{
+    const TMenuFiles &f = files(entries);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<THostWindow>();
+        FillCachesWithOtherData();
+        state.ResumeTiming();
+        if (!window->OpenMenu(f.PlainPath, 65535, false)) {
+            state.SkipWithError("the menu did not open");
+            break;
+        }
+        QCoreApplication::sendPostedEvents();
+        state.PauseTiming();
+        window.reset();
+        MenuManager->Clear();
+        state.ResumeTiming();
+    }
+}
+
 std::string sized(const char *what, qsizetype entries)
 {
     return std::string(what) + '/' + std::to_string(entries);
@@ -470,6 +492,7 @@ const bool gRegistered = [] {
         add(sized("HostClose", entries), [entries](benchmark::State &s) { HostClose(s, entries); })
             ->Iterations(entries > 10000 ? 3 : 10);
     }
+    add(sized("HostOpen", BenchEntries()), [](benchmark::State &s) { HostOpen(s, BenchEntries()); })->Iterations(3);
     add(sized("PlainLoad", kScaleEntries), [](benchmark::State &s) { load(s, kScaleEntries, smText); })
         ->Iterations(2);
     add(sized("ManagerLoad", kScaleEntries), [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); })
@@ -568,6 +591,12 @@ void ReportMenuFileSummary(const TBenchTimes &times)
             std::printf("  %-16s %6.3fx of the load  growth %5.2fx  (%.1f ms)\n", what,
                         large / time("ManagerLoad"), large / small, large * 1000);
     }
+    // Closing the host undoes more than the load: the menu bar built from the
+    // definition goes too. Its counterpart is the host's opening of the menu.
+    const double hostOpen = time(sized("HostOpen", BenchEntries())), hostClose = time(sized("HostClose", BenchEntries()));
+    if (hostOpen > 0 && hostClose > 0)
+        std::printf("  HostClose        %6.3fx of the host's opening (load and menu bar, %.1f ms; goal below 1.0x)\n",
+                    hostClose / hostOpen, hostOpen * 1000);
 
     QString why;
     if (!roomFor(kScaleEntries, &why)) {
