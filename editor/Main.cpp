@@ -816,24 +816,26 @@ void TfrmMain::ExecuteCollapse()
 
 void TfrmMain::setAllExpanded(bool expanded)
 {
-    // Only the nodes with children change: they are found in one walk, opened
-    // or closed with the view kept from announcing each of them, and given
-    // their picture with the model kept quiet. A notice for every node had
-    // the view handle each change on its own, which took thirty times longer
-    // than the whole change; the view is drawn once instead.
+    // Only the nodes with children change. One walk gives them their picture,
+    // with the model kept quiet, and lists them; the view then opens or closes
+    // them without announcing each one, and is drawn once. A notice for every
+    // node had the view handle each change on its own, which took thirty times
+    // longer than the whole change.
+    const QIcon &picture = TreeImages.at(expanded ? 2 : 1);
     std::vector<QTreeWidgetItem *> parents;
-    for (QTreeWidgetItemIterator it(TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it)
-        parents.push_back(*it);
+    {
+        const QSignalBlocker quietModel(TreeList->model());
+        for (QTreeWidgetItemIterator it(TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it) {
+            (*it)->setIcon(0, picture);
+            if (expanded)
+                parents.push_back(*it);
+        }
+    }
     {
         const QSignalBlocker quietView(TreeList);
         TreeList->collapseAll();
         if (expanded)
             TreeList->ExpandNodes(parents);
-    }
-    {
-        const QSignalBlocker quietModel(TreeList->model());
-        for (QTreeWidgetItem *node : parents)
-            node->setIcon(0, TreeImages.at(expanded ? 2 : 1));
     }
     TreeList->viewport()->update();
 }
