@@ -192,7 +192,10 @@ THashData *THashDataPool::Make(const QString &AKey, const QString &AValue, void 
             const size_t records = (FBlocks.size() + 1) * kBlockSize;
             if (FFree.capacity() < records)
                 FFree.reserve(std::max(records, 2 * FFree.capacity()));
-            FBlocks.reserve(FBlocks.size() + 1);
+            // Grown by half again at least: a step of one block at a time
+            // copied the list of blocks for every new one.
+            if (FBlocks.size() == FBlocks.capacity())
+                FBlocks.reserve(FBlocks.size() + FBlocks.size() / 2 + 4);
             FBlocks.push_back(std::make_unique<THashData[]>(kBlockSize));
             FUsedInLast = 0;
         }
@@ -208,7 +211,6 @@ void THashDataPool::Free(THashData *p)
 {
     *p = THashData();
     FFree.push_back(p); // within the room Make keeps
-
 }
 
 void THashDataPool::Clear()
