@@ -838,6 +838,15 @@ void TfrmMain::setAllExpanded(bool expanded)
             TreeList->ExpandNodes(parents);
     }
     TreeList->viewport()->update();
+    // Closed, only the top-level nodes remain shown: the selection moves to
+    // the one that holds it, so that it stays in sight and the keys go on
+    // from there.
+    QTreeWidgetItem *selected = TreeList->currentItem();
+    if (!expanded && selected && selected->parent()) {
+        while (selected->parent())
+            selected = selected->parent();
+        FocusNode(selected);
+    }
 }
 
 void TfrmMain::ExecutePreview()

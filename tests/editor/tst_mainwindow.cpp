@@ -839,6 +839,27 @@ private slots:
         QVERIFY(!FMain->DataChanged);
     }
 
+    void collapseAllKeepsTheSelectionInSight()
+    {
+        QVERIFY(openSample());
+        FMain->actExpand->trigger();
+        QTreeWidgetItem *top = FMain->TreeList->topLevelItem(0);
+        QTreeWidgetItem *deep = top;
+        while (deep->childCount() > 0)
+            deep = deep->child(deep->childCount() - 1);
+        QVERIFY(deep != top);
+        FMain->FocusNode(deep);
+        FMain->acCollapse->trigger();
+        QCOMPARE(FMain->TreeList->currentItem(), top);
+        QVERIFY(top->isSelected());
+        // A top-level node selected stays selected.
+        QTreeWidgetItem *second = FMain->TreeList->topLevelItem(1);
+        FMain->FocusNode(second);
+        FMain->actExpand->trigger();
+        FMain->acCollapse->trigger();
+        QCOMPARE(FMain->TreeList->currentItem(), second);
+    }
+
     void treePicturesFollowTheNodes()
     {
         QVERIFY(openSample());
