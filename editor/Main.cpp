@@ -819,8 +819,8 @@ void TfrmMain::setAllExpanded(bool expanded)
     // Only the nodes with children change. One walk gives them their picture,
     // with the model kept quiet, and lists them; the view then opens or closes
     // them without announcing each one, and is drawn once. A notice for every
-    // node had the view handle each change on its own, which took thirty times
-    // longer than the whole change.
+    // node had the view handle each change on its own, which took far longer
+    // than the change itself (seconds on 100,000 entries).
     const QIcon &picture = TreeImages.at(expanded ? 2 : 1);
     std::vector<QTreeWidgetItem *> parents;
     {

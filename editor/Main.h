@@ -180,7 +180,8 @@ private:
     void closeDocument();
     // Gives every node its picture, after nodes were put into the tree.
     void updateAllImages();
-    // Opens or closes every node of the tree, each with its picture.
+    // Opens or closes every node of the tree, each with its picture; closing
+    // moves the selection to the top-level node that holds it.
     void setAllExpanded(bool expanded);
     // Adds an entry (filled by `fill`, then given the parent's menu group and
     // mask) as the last child of `parent`, shown open, and selects it as a step.
