@@ -11,29 +11,6 @@ namespace {
 // A parent that exists in the old definition but not in the new one.
 constexpr qsizetype kParentGone = -2;
 
-// The n-th entry of one caption among the children of one parent (-1: the
-// top level), counting only entries that were not matched by code.
-struct TCaptionKey {
-    qsizetype Parent;
-    QString Caption;
-    int Occurrence;
-    bool operator==(const TCaptionKey &) const = default;
-};
-
-size_t qHash(const TCaptionKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.Parent, key.Caption, key.Occurrence);
-}
-
-// Numbers the entries of one caption under one parent: 1, 2, ...
-class TOccurrences {
-public:
-    int Next(qsizetype parent, const QString &caption) { return ++FSeen[TCaptionKey{parent, caption, 0}]; }
-
-private:
-    QHash<TCaptionKey, int> FSeen;
-};
-
 // Which entry of one definition is which entry of the other; -1 where none.
 struct TMatch {
     std::vector<qsizetype> NewOf; // per old entry
@@ -44,6 +21,44 @@ struct TMatch {
         NewOf[size_t(oldIndex)] = newIndex;
         OldOf[size_t(newIndex)] = oldIndex;
     }
+};
+
+// Matches two groups of siblings by caption: the n-th entry of a caption in
+// the new group is the n-th entry of that caption in the old group.
+class TCaptionMatcher {
+public:
+    TCaptionMatcher(const TMenuCollection &oldItems, const TMenuCollection &newItems, TMatch &match)
+        : FOldItems(oldItems), FNewItems(newItems), FMatch(match)
+    {
+    }
+
+    void Match(std::span<const qsizetype> oldGroup, std::span<const qsizetype> newGroup)
+    {
+        if (oldGroup.empty() || newGroup.empty())
+            return;
+        SortByCaption(FOldItems, oldGroup, FOld);
+        SortByCaption(FNewItems, newGroup, FNew);
+        size_t i = 0, j = 0;
+        while (i < FOld.size() && j < FNew.size()) {
+            const int order = FOld[i].Caption->compare(*FNew[j].Caption);
+            if (order < 0) {
+                ++i;
+            } else if (order > 0) {
+                ++j;
+            } else {
+                const QString &caption = *FOld[i].Caption;
+                for (; i < FOld.size() && j < FNew.size() && *FOld[i].Caption == caption && *FNew[j].Caption == caption;
+                     ++i, ++j)
+                    FMatch.Link(FOld[i].Index, FNew[j].Index);
+            }
+        }
+    }
+
+private:
+    const TMenuCollection &FOldItems;
+    const TMenuCollection &FNewItems;
+    TMatch &FMatch;
+    std::vector<TCaptionedEntry> FOld, FNew; // kept from group to group
 };
 
 TMatch matchEntries(const TMenuCollection &oldItems, const TMenuOutline &oldTree, const TMenuCollection &newItems,
@@ -61,32 +76,17 @@ TMatch matchEntries(const TMenuCollection &oldItems, const TMenuOutline &oldTree
             match.Link(*old, *it);
     }
 
-    // The others by caption under their matched parent. The new list is
-    // walked in order, so a parent is matched before its children are looked up.
-    QHash<TCaptionKey, qsizetype> oldByCaption;
-    oldByCaption.reserve(oldItems.Count());
-    TOccurrences oldSeen;
-    for (qsizetype a = 0; a < oldItems.Count(); ++a) {
-        if (match.NewOf[size_t(a)] >= 0)
-            continue;
-        const qsizetype parent = oldTree.Parent(a);
-        const QString &caption = oldItems.Items(a)->Caption();
-        oldByCaption.insert(TCaptionKey{parent, caption, oldSeen.Next(parent, caption)}, a);
-    }
-    TOccurrences newSeen;
-    for (qsizetype b = 0; b < newItems.Count(); ++b) {
-        if (match.OldOf[size_t(b)] >= 0)
-            continue;
-        const qsizetype parent = newTree.Parent(b);
-        const QString &caption = newItems.Items(b)->Caption();
-        const int occurrence = newSeen.Next(parent, caption);
-        const qsizetype anchor = parent < 0 ? -1 : match.OldOf[size_t(parent)];
-        if (parent >= 0 && anchor < 0)
-            continue; // a new parent: its children are new unless matched by code
-        const auto old = oldByCaption.constFind(TCaptionKey{anchor, caption, occurrence});
-        if (old != oldByCaption.cend())
-            match.Link(*old, b);
-    }
+    // The others by caption under their matched parent: the top level first,
+    // then the children of each new entry in list order, so that a parent is
+    // matched before its children are. The children of a new parent without
+    // a match are new unless matched by code.
+    const TSiblingGroups oldChildren(oldTree, [&](qsizetype a) { return match.NewOf[size_t(a)] < 0; });
+    const TSiblingGroups newChildren(newTree, [&](qsizetype b) { return match.OldOf[size_t(b)] < 0; });
+    TCaptionMatcher captions(oldItems, newItems, match);
+    captions.Match(oldChildren.Of(-1), newChildren.Of(-1));
+    for (qsizetype b = 0; b < newItems.Count(); ++b)
+        if (const qsizetype anchor = match.OldOf[size_t(b)]; anchor >= 0)
+            captions.Match(oldChildren.Of(anchor), newChildren.Of(b));
     return match;
 }
 

@@ -3,23 +3,8 @@
 #include "vrelMenuData.h"
 
 #include <QHash>
+#include <algorithm>
 #include <utility>
-
-namespace {
-
-// A caption among the children of one parent (-1: the top level).
-struct TSiblingCaption {
-    qsizetype Parent;
-    QString Caption;
-    bool operator==(const TSiblingCaption &) const = default;
-};
-
-size_t qHash(const TSiblingCaption &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.Parent, key.Caption);
-}
-
-} // namespace
 
 TMenuOutline::TMenuOutline(const TMenuCollection &items) : FItems(items)
 {
@@ -27,13 +12,10 @@ TMenuOutline::TMenuOutline(const TMenuCollection &items) : FItems(items)
     FParent.reserve(n);
     FPosition.reserve(n);
     FDepth.reserve(n);
-    FOccurrence.reserve(n);
     std::vector<qsizetype> childCount(n, 0);
     qsizetype topLevelCount = 0;
-    QHash<TSiblingCaption, int> seen;
-    seen.reserve(qsizetype(n));
     // Handles are entry index + 1; 0 (the value-initialised handle) is the top level.
-    ReadMenuTree<qsizetype>(items, [&](qsizetype parentHandle, const TMenuCollectionItem &entry) {
+    ReadMenuTree<qsizetype>(items, [&](qsizetype parentHandle, const TMenuCollectionItem &) {
         const qsizetype parent = parentHandle - 1;
         const qsizetype index = Count();
         FParent.push_back(parent);
@@ -41,9 +23,23 @@ TMenuOutline::TMenuOutline(const TMenuCollection &items) : FItems(items)
         const int depth = parent < 0 ? 1 : FDepth[size_t(parent)] + 1;
         FDepth.push_back(depth);
         FGreatestDepth = std::max(FGreatestDepth, depth);
-        FOccurrence.push_back(++seen[TSiblingCaption{parent, entry.Caption()}]);
         return index + 1;
     });
+    countOccurrences();
+}
+
+void TMenuOutline::countOccurrences()
+{
+    FOccurrence.assign(FParent.size(), 0);
+    const TSiblingGroups siblings(*this, [](qsizetype) { return true; });
+    std::vector<TCaptionedEntry> sorted;
+    for (qsizetype parent = -1; parent < Count(); ++parent) {
+        SortByCaption(FItems, siblings.Of(parent), sorted);
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            const bool again = k > 0 && *sorted[k].Caption == *sorted[k - 1].Caption;
+            FOccurrence[size_t(sorted[k].Index)] = again ? FOccurrence[size_t(sorted[k - 1].Index)] + 1 : 1;
+        }
+    }
 }
 
 QString TMenuOutline::PathStep(qsizetype index) const
@@ -84,6 +80,16 @@ std::vector<QString> TMenuOutline::CaptionPaths() const
         paths.push_back(std::move(path));
     }
     return paths;
+}
+
+void SortByCaption(const TMenuCollection &items, std::span<const qsizetype> group, std::vector<TCaptionedEntry> &out)
+{
+    out.clear();
+    for (qsizetype index : group)
+        out.push_back(TCaptionedEntry{&items.Items(index)->Caption(), index});
+    std::stable_sort(out.begin(), out.end(), [](const TCaptionedEntry &a, const TCaptionedEntry &b) {
+        return a.Caption->compare(*b.Caption) < 0;
+    });
 }
 
 QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <span>
 #include <vector>
 
 class TMenuCollection;
@@ -45,6 +46,9 @@ public:
     std::vector<QString> CaptionPaths() const;
 
 private:
+    // Numbers the siblings of each caption: FOccurrence.
+    void countOccurrences();
+
     const TMenuCollection &FItems;
     std::vector<qsizetype> FParent;
     std::vector<qsizetype> FPosition;
@@ -53,6 +57,54 @@ private:
     std::vector<int> FOccurrence;
     int FGreatestDepth = 0;
 };
+
+// Entries of an outline grouped by parent, each group in list order: the
+// children of parent p (-1: the top level) are one span. Built in two passes
+// over the list; work on siblings then stays within their small group instead
+// of going through a table of every entry.
+class VREL_EXPORT TSiblingGroups {
+public:
+    // Groups the entries i of `tree` for which keep(i) holds.
+    template <class Keep>
+    TSiblingGroups(const TMenuOutline &tree, Keep keep) : FStart(size_t(tree.Count()) + 2, 0)
+    {
+        const qsizetype n = tree.Count();
+        for (qsizetype i = 0; i < n; ++i)
+            if (keep(i))
+                ++FStart[slot(tree.Parent(i)) + 1];
+        for (size_t k = 1; k < FStart.size(); ++k)
+            FStart[k] += FStart[k - 1];
+        FEntries.resize(size_t(FStart.back()));
+        std::vector<qsizetype> next(FStart.begin(), FStart.end() - 1);
+        for (qsizetype i = 0; i < n; ++i)
+            if (keep(i))
+                FEntries[size_t(next[slot(tree.Parent(i))]++)] = i;
+    }
+
+    std::span<const qsizetype> Of(qsizetype parent) const
+    {
+        const size_t k = slot(parent);
+        return std::span<const qsizetype>(FEntries).subspan(size_t(FStart[k]), size_t(FStart[k + 1] - FStart[k]));
+    }
+
+private:
+    static size_t slot(qsizetype parent) { return size_t(parent + 1); }
+
+    std::vector<qsizetype> FStart; // per parent + 1, and one past the last
+    std::vector<qsizetype> FEntries;
+};
+
+// An entry and its caption, as SortByCaption lists them.
+struct TCaptionedEntry {
+    const QString *Caption;
+    qsizetype Index;
+};
+
+// The entries of `group` sorted by caption (compared exactly, as ==), into
+// `out`; entries of one caption keep their order in `group`, so that their
+// rank among them is their occurrence.
+VREL_EXPORT void SortByCaption(const TMenuCollection &items, std::span<const qsizetype> group,
+                               std::vector<TCaptionedEntry> &out);
 
 // The TR codes (Command) that exactly one entry of `items` holds, each with
 // that entry's index. Entries without a code are not listed.

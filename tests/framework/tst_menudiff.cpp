@@ -83,6 +83,9 @@ private slots:
             << u"A(X=1),B(Z)"_qs << u"A(X=1),B(Z=1)"_qs << u"~ B > Z [1] Command  -> 1"_qs;
         QTest::newRow("separators matched in their order")
             << u"A(X=1,-,Y=2,-,Z=3)"_qs << u"A(X=1,-,Y=2,Z=3)"_qs << u"- A > - #2 A:4"_qs;
+        QTest::newRow("entries of one caption matched in their order, numbered per parent")
+            << u"A(X:1,Y,X:2),B(X:3)"_qs << u"A(Y,X:1,X:2),B(X:4)"_qs
+            << u"> A > Y A:2 -> A:1; ~ B > X Permission 3 -> 4"_qs;
         QTest::newRow("a new parent brings its children")
             << u"A"_qs << u"A,N(N1)"_qs << u"+ N top:2; + N > N1 N:1"_qs;
         QTest::newRow("a caption under a new parent is not the same caption at the top level")
