@@ -1,7 +1,8 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
 // 100,000 entries): opening (load and tree), expand and collapse all, Find next without a
 // match, the bulk group assignment, Save, the preview's rebuild, a column of
-// the permission table toggled on 10,000 selected rows and closing. The
+// the permission table toggled on 10,000 selected rows, the problem list, the
+// comparison with the file and closing. The
 // yardstick for opening is loading the same file plus adding as many plain
 // items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
@@ -218,6 +219,32 @@ void PermissionColumnToggle(benchmark::State &state)
     }
 }
 
+// The problem list (F7) run on the whole document: the checks and the
+// list of what they find.
+void Check(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    for (auto _ : state) {
+        untimed(state, FillCachesWithOtherData);
+        main->ExecuteCheck();
+    }
+}
+
+// The document compared with the file it was opened from: the file read
+// again, the diff and the list of differences.
+void Compare(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    const QString file = menuFile(state.range(0));
+    for (auto _ : state) {
+        untimed(state, FillCachesWithOtherData);
+        if (!main->CompareWithFile(file)) {
+            state.SkipWithError("the comparison did not run");
+            break;
+        }
+    }
+}
+
 // Closing the editor with a definition open: its window goes, then the
 // framework empties the menu manager.
 void Close(benchmark::State &state)
@@ -262,6 +289,8 @@ EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild)->MinTime(2.0);
 EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
+EDITOR_BENCH(Check)->Iterations(10);
+EDITOR_BENCH(Compare)->Iterations(10);
 EDITOR_BENCH(Close)->Iterations(5);
 
 int main(int argc, char **argv)
@@ -283,7 +312,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "CollapseAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild", "PermissionColumnToggle", "Close"})
+                             "PreviewRebuild", "PermissionColumnToggle", "Check", "Compare", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.0):\n");

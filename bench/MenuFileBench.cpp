@@ -580,6 +580,9 @@ void ReportMenuFileSummary(const TBenchTimes &times)
         if (time("CompressedLoad") > 0 && time("PlainLoad") > 0 && time("Inflate") > 0)
             std::printf("  compressed load against plain load + inflate: %.2fx (goal <= 1.0x)\n",
                         time("CompressedLoad") / (time("PlainLoad") + time("Inflate")));
+        if (time("MenuDiff") > 0 && time("PlainLoad") > 0)
+            std::printf("  diff of two definitions against loading both: %.2fx (goal <= 1.0x)\n",
+                        time("MenuDiff") / (2 * time("PlainLoad")));
     }
 
     std::printf("Tear-down as a ratio to the manager load of %lld entries, and its growth from\n"
