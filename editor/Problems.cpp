@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,42 @@ void collectEntries(QTreeWidget *document, std::vector<TMenuCheckEntry> &entries
 
 } // namespace
 
+void TFindingModel::Reset(std::vector<TRow> rows)
+{
+    beginResetModel();
+    FRows = std::move(rows);
+    endResetModel();
+}
+
+int TFindingModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(FRows.size());
+}
+
+int TFindingModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant TFindingModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const TRow &row = FRows[size_t(index.row())];
+    if (role == Qt::DisplayRole)
+        return index.column() == 0 ? row.Menu : row.Text;
+    if (role == Qt::ToolTipRole && index.column() == 1)
+        return row.Text;
+    return QVariant();
+}
+
+QVariant TFindingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    return section == 0 ? QStringLiteral("메뉴") : QStringLiteral("문제");
+}
+
 TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     : QDockWidget(QStringLiteral("검사 결과"), parent), FDocument(document)
 {
@@ -42,10 +79,10 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     Summary = new QLabel(body);
     Summary->setObjectName(QStringLiteral("lblProblems"));
     Summary->setWordWrap(true);
-    List = new QTreeWidget(body);
+    Findings = new TFindingModel(this);
+    List = new QTreeView(body);
     List->setObjectName(QStringLiteral("lvProblems"));
-    List->setColumnCount(2);
-    List->setHeaderLabels({QStringLiteral("메뉴"), QStringLiteral("문제")});
+    List->setModel(Findings);
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
     List->setWordWrap(false);
@@ -61,11 +98,11 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     layout->addWidget(List, 1);
     layout->addWidget(Detail);
     setWidget(body);
-    connect(List, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *row) {
-        Detail->setText(row ? row->text(0) + QStringLiteral(": ") + row->text(1) : QString());
+    connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        const auto *row = current.isValid() ? &Findings->Row(current.row()) : nullptr;
+        Detail->setText(row ? row->Menu + QStringLiteral(": ") + row->Text : QString());
     });
-    connect(List, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem *row) { ShowFinding(List->indexOfTopLevelItem(row)); });
+    connect(List, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { ShowFinding(index.row()); });
 }
 
 void TProblemList::RunChecks(const TMenuCheckOptions &options)
@@ -75,20 +112,12 @@ void TProblemList::RunChecks(const TMenuCheckOptions &options)
     collectEntries(FDocument, entries, nodes);
     const std::vector<TMenuFinding> findings = CheckMenuTree(entries, options);
 
-    List->clear();
     Detail->clear();
-    FEntries.clear();
-    FEntries.reserve(findings.size());
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(qsizetype(findings.size()));
-    for (const TMenuFinding &f : findings) {
-        const TMenuCollectionItem *entry = entries[size_t(f.Entry)].Item;
-        auto *row = new QTreeWidgetItem({nodes[size_t(f.Entry)]->text(0), f.Text});
-        row->setToolTip(1, f.Text);
-        rows.append(row);
-        FEntries.push_back(entry);
-    }
-    List->addTopLevelItems(rows);
+    std::vector<TFindingModel::TRow> rows;
+    rows.reserve(findings.size());
+    for (const TMenuFinding &f : findings)
+        rows.push_back({nodes[size_t(f.Entry)]->text(0), f.Text, entries[size_t(f.Entry)].Item});
+    Findings->Reset(std::move(rows));
     FSummaryText = findings.empty() ? QStringLiteral("문제가 없습니다.")
                                     : QStringLiteral("문제 %1건. 두 번 누르면 그 메뉴로 갑니다.").arg(findings.size());
     if (options.ModuleDir.isEmpty())
@@ -106,18 +135,17 @@ void TProblemList::MarkOutdated()
 
 void TProblemList::Clear()
 {
-    List->clear();
+    Findings->Reset({});
     Detail->clear();
-    FEntries.clear();
     FSummaryText.clear();
     Summary->clear();
 }
 
 bool TProblemList::ShowFinding(int row)
 {
-    if (row < 0 || size_t(row) >= FEntries.size())
+    if (row < 0 || row >= Findings->rowCount())
         return false;
-    const TMenuCollectionItem *wanted = FEntries[size_t(row)];
+    const TMenuCollectionItem *wanted = Findings->Row(row).Entry;
     for (QTreeWidgetItemIterator it(FDocument); *it; ++it) {
         if (NodeEntry(*it) != wanted)
             continue;

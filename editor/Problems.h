@@ -3,14 +3,41 @@
 // its entry in the tree.
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QDockWidget>
 #include <vector>
 
 class QLabel;
+class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class TMenuCollectionItem;
 struct TMenuCheckOptions;
+
+// The findings as rows of two columns, 메뉴 (the entry's caption as the tree
+// shows it) and 문제 (the finding, also its tooltip). The rows are held as
+// plain values and the view asks only for those it shows: a definition with
+// a hundred thousand findings makes no item objects.
+class TFindingModel : public QAbstractTableModel {
+public:
+    struct TRow {
+        QString Menu;
+        QString Text;
+        const TMenuCollectionItem *Entry; // only compared, never read
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Reset(std::vector<TRow> rows);
+    const TRow &Row(int row) const { return FRows[size_t(row)]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<TRow> FRows;
+};
 
 class TProblemList : public QDockWidget {
     Q_OBJECT
@@ -25,19 +52,17 @@ public:
     void MarkOutdated();
     // Forgets the findings (the document they were about is gone).
     void Clear();
-    // Selects the entry of row `row` of List in the document tree, opening
+    // Selects the entry of row `row` of the list in the document tree, opening
     // its ancestors; false, with a note in the summary, when the entry is no
     // longer in the document.
     bool ShowFinding(int row);
 
-    QLabel *Summary = nullptr;   // "문제 3건", "문제가 없습니다", ...
-    QTreeWidget *List = nullptr; // one row per finding: 메뉴, 문제
-    QLabel *Detail = nullptr;    // the chosen finding in full
+    QLabel *Summary = nullptr;  // "문제 3건", "문제가 없습니다", ...
+    QTreeView *List = nullptr;  // one row per finding of Findings
+    TFindingModel *Findings = nullptr;
+    QLabel *Detail = nullptr;   // the chosen finding in full
 
 private:
     QTreeWidget *FDocument;
-    // Per row: the entry the finding is about. Only compared with the
-    // entries of the document's nodes, never read.
-    std::vector<const TMenuCollectionItem *> FEntries;
     QString FSummaryText;
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTreeView>
 #include <QtTest>
 
 class TestProblems : public QObject {
@@ -23,7 +24,9 @@ class TestProblems : public QObject {
         f.write(kCheckSettings);
     }
 
-    QTreeWidget *list() const { return F.Main->Problems->List; }
+    QTreeView *list() const { return F.Main->Problems->List; }
+    int rows() const { return list()->model()->rowCount(); }
+    QString text(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
 
 private slots:
     void initTestCase()
@@ -55,12 +58,12 @@ private slots:
         QVERIFY(F.Main->OpenMenuFile(file));
         F.Main->actCheck->trigger();
         QVERIFY(F.Main->Problems->isVisible());
-        QCOMPARE(list()->topLevelItemCount(), c.Findings.size());
+        QCOMPARE(rows(), c.Findings.size());
         for (int i = 0; i < c.Findings.size(); ++i) {
             const auto &[caption, text] = c.Findings.at(i);
-            QTreeWidgetItem *row = list()->topLevelItem(i);
-            QCOMPARE(row->text(0), caption);
-            QVERIFY2(row->text(1).contains(text), qPrintable(row->text(1)));
+            QCOMPARE(this->text(i, 0), caption);
+            QVERIFY2(this->text(i, 1).contains(text), qPrintable(this->text(i, 1)));
+            QCOMPARE(list()->model()->index(i, 1).data(Qt::ToolTipRole).toString(), this->text(i, 1));
         }
         QCOMPARE(F.Main->Problems->Summary->text().startsWith(u"문제가 없습니다"_qs), c.Findings.isEmpty());
     }
@@ -74,9 +77,9 @@ private slots:
         F.Main->TreeList->collapseAll();
         QVERIFY(F.select(u"고객"_qs));
         F.Main->actCheck->trigger();
-        QCOMPARE(list()->topLevelItemCount(), 1);
+        QCOMPARE(rows(), 1);
         QTRY_VERIFY(list()->viewport()->height() > 0);
-        const QRect rect = list()->visualItemRect(list()->topLevelItem(0));
+        const QRect rect = list()->visualRect(list()->model()->index(0, 0));
         QVERIFY(list()->viewport()->rect().contains(rect.center()));
         // A double click as the view receives it: press and release, then
         // the second press as a double click, and its release.
@@ -86,7 +89,7 @@ private slots:
         QVERIFY(F.node(u"등록"_qs)->isExpanded());
         // The whole text of the chosen finding, which its column may cut.
         QCOMPARE(F.Main->Problems->Detail->text(),
-                 u"상세: "_qs + list()->topLevelItem(0)->text(1));
+                 u"상세: "_qs + text(0, 1));
     }
 
     // The list follows the document only when run again; a finding whose
@@ -95,7 +98,7 @@ private slots:
     {
         QVERIFY(F.open(u"고객(등록=1000,조회=1000)"_qs));
         F.Main->actCheck->trigger();
-        QCOMPARE(list()->topLevelItemCount(), 1);
+        QCOMPARE(rows(), 1);
         QVERIFY(F.select(u"조회"_qs));
         F.Prompter->Answers.enqueue(QMessageBox::Ok);
         F.Main->actDelete->trigger();
@@ -105,7 +108,7 @@ private slots:
         QVERIFY(!F.Main->Problems->ShowFinding(0));
         QCOMPARE(F.selectedText(), u"고객"_qs);
         F.Main->actCheck->trigger();
-        QCOMPARE(list()->topLevelItemCount(), 0);
+        QCOMPARE(rows(), 0);
     }
 
     // Without a module folder the libraries are not looked for.
@@ -114,7 +117,7 @@ private slots:
         ModuleDirectory.clear();
         QVERIFY(F.open(u"고객(주문=1020)"_qs));
         F.Main->actCheck->trigger();
-        QCOMPARE(list()->topLevelItemCount(), 0);
+        QCOMPARE(rows(), 0);
         QVERIFY(F.Main->Problems->Summary->text().contains(u"모듈 폴더가 정해지지 않아"_qs));
     }
 };
