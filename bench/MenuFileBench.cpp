@@ -493,16 +493,17 @@ const bool gRegistered = [] {
             ->Iterations(entries > 10000 ? 3 : 10);
     }
     add(sized("HostOpen", BenchEntries()), [](benchmark::State &s) { HostOpen(s, BenchEntries()); })->Iterations(3);
-    add(sized("PlainLoad", kScaleEntries), [](benchmark::State &s) { load(s, kScaleEntries, smText); })
-        ->Iterations(2);
-    add(sized("ManagerLoad", kScaleEntries), [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); })
-        ->Iterations(2);
-    add(sized("PlainSave", kScaleEntries), [](benchmark::State &s) { save(s, kScaleEntries, smText); })
-        ->Iterations(2);
-    add(sized("ReadAndDecode", kScaleEntries), [](benchmark::State &s) { ReadAndDecode(s, kScaleEntries); })
-        ->Iterations(2);
-    add(sized("EncodeAndWrite", kScaleEntries), [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); })
-        ->Iterations(2);
+    // A few runs each at 1,000,000 entries, repeated: the summary takes the
+    // median of the repetitions, so that one disturbed run does not make the
+    // growth.
+    const auto scale = [&](const char *name, auto fn) {
+        add(sized(name, kScaleEntries), fn)->Iterations(2)->Repetitions(3);
+    };
+    scale("PlainLoad", [](benchmark::State &s) { load(s, kScaleEntries, smText); });
+    scale("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); });
+    scale("PlainSave", [](benchmark::State &s) { save(s, kScaleEntries, smText); });
+    scale("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, kScaleEntries); });
+    scale("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); });
     return true;
 }();
 
@@ -605,7 +606,8 @@ void ReportMenuFileSummary(const TBenchTimes &times)
     if (!roomFor(kScaleEntries, &why)) {
         std::printf("1,000,000 entries: skipped, too little room on the disk (%s)\n", qPrintable(why));
     } else {
-        std::printf("Growth from %lld to 1,000,000 entries (linear: %.0f, goal <= %.0f):\n",
+        std::printf("Growth from %lld to 1,000,000 entries (the median of three repetitions at 1,000,000;\n"
+                    "linear: %.0f, goal <= %.0f):\n",
                     static_cast<long long>(BenchEntries()), double(kScaleEntries) / double(BenchEntries()),
                     1.1 * double(kScaleEntries) / double(BenchEntries()));
         // The floors' own growth tells what the machine adds at that size

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +17,9 @@ namespace {
 
 qsizetype gEntries = 100000;
 
-// The console output, with every run's time kept for the summary.
+// The console output, with every run's time kept for the summary: the CPU
+// time per iteration, or its median over the repetitions of a benchmark that
+// repeats (the library's own aggregates are left out).
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     TCollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -23,10 +27,24 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                Times[run.run_name.function_name] = run.cpu_accumulated_time / double(run.iterations);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.iterations <= 0 || run.run_type == Run::RT_Aggregate)
+                continue;
+            std::vector<double> &samples = FSamples[run.run_name.function_name];
+            samples.push_back(run.cpu_accumulated_time / double(run.iterations));
+            Times[run.run_name.function_name] = median(samples);
+        }
     }
+
+private:
+    static double median(std::vector<double> samples)
+    {
+        std::sort(samples.begin(), samples.end());
+        const size_t n = samples.size();
+        return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> FSamples;
 };
 
 } // namespace
