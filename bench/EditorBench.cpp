@@ -1,8 +1,9 @@
 // vrel_editor_bench: the editor's main window on big definitions (10,000 and
 // 100,000 entries): opening (load and tree), expand and collapse all, Find next without a
 // match, the bulk group assignment, Save, the preview's rebuild, a column of
-// the permission table toggled on 10,000 selected rows, the problem list, the
-// comparison with the file and closing. The
+// the permission table toggled on 10,000 selected rows, an entry added at the
+// end of the open tree, the problem list, the comparison with the file and
+// closing. The
 // yardstick for opening is loading the same file plus adding as many plain
 // items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
@@ -219,6 +220,27 @@ void PermissionColumnToggle(benchmark::State &state)
     }
 }
 
+// A top-level entry added with the first node selected, all branches open:
+// the entry goes to the end of the tree, a hundred thousand rows down, and
+// the view is shown at it. Undone between runs.
+void AddAtEnd(benchmark::State &state)
+{
+    auto main = openWindow(state.range(0));
+    main->show();
+    main->EditMenuItem = [](TMenuCollectionItem &, bool &) { return true; };
+    main->ExpandExecute();
+    for (auto _ : state) {
+        untimed(state, [&] {
+            main->UndoStack->undo();
+            main->FocusNode(main->TreeList->topLevelItem(0));
+            QCoreApplication::processEvents();
+            FillCachesWithOtherData();
+        });
+        main->DoAdd();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The problem list (F7) run on the whole document: the checks and the
 // list of what they find.
 void Check(benchmark::State &state)
@@ -289,6 +311,7 @@ EDITOR_BENCH(GroupAssignment)->Iterations(40);
 EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild)->MinTime(2.0);
 EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
+EDITOR_BENCH(AddAtEnd)->Iterations(20);
 EDITOR_BENCH(Check)->Iterations(10);
 EDITOR_BENCH(Compare)->Iterations(10);
 EDITOR_BENCH(Close)->Iterations(5);
@@ -312,7 +335,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "CollapseAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild", "PermissionColumnToggle", "Check", "Compare", "Close"})
+                             "PreviewRebuild", "PermissionColumnToggle", "AddAtEnd", "Check", "Compare", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.0):\n");

@@ -406,6 +406,11 @@ void TfrmMain::createTree()
     TreeList->setColumnCount(1);
     TreeList->setIndentation(28);
     TreeList->setIconSize(QSize(18, 18));
+    // Every row is one picture and one line of text in the tree's font. Told
+    // so, the view places a row by its number: otherwise showing a node far
+    // down a long list (after an add, a find, a move) measured the text of
+    // every row above it.
+    TreeList->setUniformRowHeights(true);
     TreeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeList->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeList->setContextMenuPolicy(Qt::CustomContextMenu);
