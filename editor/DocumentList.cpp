@@ -20,6 +20,20 @@ std::vector<QTreeWidgetItem *> DocumentNodes(const QTreeWidget &tree)
     return nodes;
 }
 
+std::vector<int> NodeLevels(const std::vector<QTreeWidgetItem *> &preOrder)
+{
+    std::vector<int> levels;
+    levels.reserve(preOrder.size());
+    std::vector<const QTreeWidgetItem *> ancestors; // of the node at hand, from the top
+    for (const QTreeWidgetItem *node : preOrder) {
+        while (!ancestors.empty() && ancestors.back() != node->parent())
+            ancestors.pop_back();
+        levels.push_back(int(ancestors.size()));
+        ancestors.push_back(node);
+    }
+    return levels;
+}
+
 TDocumentList CopyDocument(const QTreeWidget &tree)
 {
     TDocumentList list{DocumentNodes(tree), std::make_unique<TMenuCollection>()};

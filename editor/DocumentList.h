@@ -15,6 +15,9 @@ class QTreeWidgetItem;
 
 // The nodes of `tree` in pre-order.
 std::vector<QTreeWidgetItem *> DocumentNodes(const QTreeWidget &tree);
+// The level of each node of a pre-order list (0 at the top level, as
+// NodeLevel counts), in one pass: no node's ancestors are walked.
+std::vector<int> NodeLevels(const std::vector<QTreeWidgetItem *> &preOrder);
 
 struct TDocumentList {
     std::vector<QTreeWidgetItem *> Nodes;

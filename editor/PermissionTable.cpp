@@ -73,10 +73,7 @@ void TPermissionModel::Reload()
         FBits.push_back(bit);
     }
     FNodes = DocumentNodes(FDocument);
-    FDepths.clear();
-    FDepths.reserve(FNodes.size());
-    for (QTreeWidgetItem *node : FNodes)
-        FDepths.push_back(NodeLevel(node));
+    FDepths = NodeLevels(FNodes);
     fillRows();
     endResetModel();
 }
