@@ -96,18 +96,23 @@ QTreeWidgetItem *PreviousNode(const QTreeWidget *tree, QTreeWidgetItem *node)
     return previous;
 }
 
-QTreeWidgetItem *FindMoveDownTarget(QTreeWidgetItem *node)
+QTreeWidgetItem *NodeAfterSubtree(QTreeWidgetItem *root)
 {
-    const int level = NodeLevel(node);
-    // The first node after the subtree; nothing inside it qualifies.
-    QTreeWidgetItem *after = nullptr;
-    for (QTreeWidgetItem *n = node; n && !after; n = n->parent()) {
+    for (QTreeWidgetItem *n = root; n; n = n->parent()) {
         QTreeWidgetItem *parent = n->parent();
         const int index = parent ? parent->indexOfChild(n) : n->treeWidget()->indexOfTopLevelItem(n);
         const int count = parent ? parent->childCount() : n->treeWidget()->topLevelItemCount();
         if (index + 1 < count)
-            after = parent ? parent->child(index + 1) : n->treeWidget()->topLevelItem(index + 1);
+            return parent ? parent->child(index + 1) : n->treeWidget()->topLevelItem(index + 1);
     }
+    return nullptr;
+}
+
+QTreeWidgetItem *FindMoveDownTarget(QTreeWidgetItem *node)
+{
+    const int level = NodeLevel(node);
+    // The first node after the subtree; nothing inside it qualifies.
+    QTreeWidgetItem *after = NodeAfterSubtree(node);
     if (!after)
         return nullptr;
     for (QTreeWidgetItemIterator it(after); *it; ++it)
@@ -201,7 +206,8 @@ void TNodesCommand::takeOut()
     std::vector<std::pair<qsizetype, TMenuCollectionItem *>> entries;
     for (auto root = FRoots.rbegin(); root != FRoots.rend(); ++root) {
         root->Expanded = expandedIn(root->Node);
-        for (QTreeWidgetItemIterator it(root->Node); *it && InsideSubtree(*it, root->Node); ++it)
+        QTreeWidgetItem *const end = NodeAfterSubtree(root->Node);
+        for (QTreeWidgetItemIterator it(root->Node); *it != end; ++it)
             if (TMenuCollectionItem *entry = NodeEntry(*it); entry && entry->Collection() == &MenuManager->Items())
                 entries.emplace_back(entry->Index(), entry);
         takeNode(FTree, root->Node);
@@ -267,7 +273,8 @@ void TMoveCommand::apply()
     for (QTreeWidgetItem *p : {FOldParent, parent})
         if (p)
             FMain.TreeListGetImageIndex(p);
-    for (QTreeWidgetItemIterator it(FNode); *it && InsideSubtree(*it, FNode); ++it)
+    QTreeWidgetItem *const end = NodeAfterSubtree(FNode);
+    for (QTreeWidgetItemIterator it(FNode); *it != end; ++it)
         FMain.TreeListGetImageIndex(*it);
 }
 
@@ -284,7 +291,8 @@ void TMoveCommand::revert()
     for (QTreeWidgetItem *p : {FOldParent, parent})
         if (p)
             FMain.TreeListGetImageIndex(p);
-    for (QTreeWidgetItemIterator it(FNode); *it && InsideSubtree(*it, FNode); ++it)
+    QTreeWidgetItem *const end = NodeAfterSubtree(FNode);
+    for (QTreeWidgetItemIterator it(FNode); *it != end; ++it)
         FMain.TreeListGetImageIndex(*it);
 }
 
@@ -300,7 +308,8 @@ TEditEntryCommand::TEditEntryCommand(TfrmMain &main, QTreeWidgetItem *node, cons
     FSelectedAfter = node;
     if (!FCascade)
         return;
-    for (QTreeWidgetItemIterator it(node); *it && InsideSubtree(*it, node); ++it)
+    QTreeWidgetItem *const end = NodeAfterSubtree(node);
+    for (QTreeWidgetItemIterator it(node); *it != end; ++it)
         if (*it != node)
             FCascaded.emplace_back(NodeEntry(*it), NodeEntry(*it)->Permission());
 }

@@ -23,6 +23,11 @@ int NodeLevel(const QTreeWidgetItem *node);
 bool NodeVisible(const QTreeWidgetItem *node);
 // The node is `root` or lies below it.
 bool InsideSubtree(const QTreeWidgetItem *node, const QTreeWidgetItem *root);
+// The node that follows the subtree of `root` in display order (collapsed
+// branches included), or null at the end of the tree. A walk of the subtree
+// from `root` ends there, without looking up each node's ancestors: on a deep
+// branch that look-up made the walk grow with depth times size.
+QTreeWidgetItem *NodeAfterSubtree(QTreeWidgetItem *root);
 // The node before `node` in display order; null for the first node of the tree.
 QTreeWidgetItem *PreviousNode(const QTreeWidget *tree, QTreeWidgetItem *node);
 // The first node after `node`'s subtree in display order that is visible and

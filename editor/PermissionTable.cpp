@@ -327,7 +327,8 @@ bool TPermissionTable::ChangeCells(const QModelIndexList &cells, bool set)
             first = node;
         if (!cbCascade->isChecked())
             continue;
-        for (QTreeWidgetItemIterator it(node); *it && InsideSubtree(*it, node); ++it)
+        QTreeWidgetItem *const end = NodeAfterSubtree(node);
+        for (QTreeWidgetItemIterator it(node); *it != end; ++it)
             if (*it != node)
                 plan(NodeEntry(*it), after);
     }
