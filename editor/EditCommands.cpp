@@ -177,9 +177,10 @@ TNodesCommand::TNodesCommand(TfrmMain &main, const QString &text, TKind kind,
 
 TNodesCommand::~TNodesCommand()
 {
+    // A deep branch would overflow the stack through the nodes' own destructors.
     if (FOut)
         for (const Root &root : FRoots)
-            delete root.Node;
+            FreeTreeNode(root.Node);
 }
 
 void TNodesCommand::apply()

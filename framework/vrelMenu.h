@@ -100,6 +100,9 @@ VREL_EXPORT void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntr
 // stack for a definition nested some hundred thousand levels deep. Call it
 // also before a view with such a tree is destroyed.
 VREL_EXPORT void ClearTreeNodes(QTreeWidget &ATreeView);
+// Frees a node that is in no view, with all its descendants, without
+// recursion: what `delete ANode` does. Null is passed over.
+VREL_EXPORT void FreeTreeNode(QTreeWidgetItem *ANode);
 
 enum TBuildMode : quint8 { bmAppend, bmInsert };
 

@@ -475,16 +475,15 @@ void SetNodeEntry(QTreeWidgetItem *ANode, TMenuCollectionItem *AEntry)
         ANode->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(AEntry)));
 }
 
-void ClearTreeNodes(QTreeWidget &ATreeView)
+namespace {
+// Frees the nodes under `roots` (the roots included), none of them in a view:
+// listed parent before children, the last child first, and freed from the
+// end of the list, each node goes after all its children, and the children
+// of a node go first to last, so that each is found at once at the front of
+// its parent's list.
+void freeSubtrees(std::vector<QTreeWidgetItem *> pending)
 {
-    // Taken out of the view first, so that freeing them tells no model.
-    const QList<QTreeWidgetItem *> tops = ATreeView.invisibleRootItem()->takeChildren();
-    // Listed parent before children, the last child first; freed from the end
-    // of the list, each node goes after all its children, and the children of
-    // a node go first to last, so that each is found at once at the front of
-    // its parent's list.
     std::vector<QTreeWidgetItem *> nodes;
-    std::vector<QTreeWidgetItem *> pending(tops.cbegin(), tops.cend());
     while (!pending.empty()) {
         QTreeWidgetItem *node = pending.back();
         pending.pop_back();
@@ -494,6 +493,20 @@ void ClearTreeNodes(QTreeWidget &ATreeView)
     }
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         delete *it;
+}
+} // namespace
+
+void ClearTreeNodes(QTreeWidget &ATreeView)
+{
+    // Taken out of the view first, so that freeing them tells no model.
+    const QList<QTreeWidgetItem *> tops = ATreeView.invisibleRootItem()->takeChildren();
+    freeSubtrees(std::vector<QTreeWidgetItem *>(tops.cbegin(), tops.cend()));
+}
+
+void FreeTreeNode(QTreeWidgetItem *ANode)
+{
+    if (ANode)
+        freeSubtrees({ANode});
 }
 
 void TVrelMenuManager::BuildMenus(QMenuBar *AMenu)

@@ -1,6 +1,7 @@
 // A definition nested a hundred thousand levels deep opens, and its tree goes
 // again without overflowing the stack: when the window closes, when the
-// document is closed and when another file is opened over it.
+// document is closed, when another file is opened over it and when the step
+// that deleted the whole branch is forgotten.
 #include "EditorWindow.h"
 #include "Global.h"
 #include "vrelFramework.h"
@@ -35,6 +36,7 @@ private slots:
         QTest::newRow("window closes") << u"close window"_qs;
         QTest::newRow("document closed") << u"close document"_qs;
         QTest::newRow("another file opened over it") << u"open another"_qs;
+        QTest::newRow("branch deleted, then the window closes") << u"delete branch"_qs;
     }
     void deepTreeGoesWithoutRecursion()
     {
@@ -51,6 +53,12 @@ private slots:
         } else if (how == u"open another") {
             QVERIFY(f.open(u"A(A1),B"_qs));
             QCOMPARE(treeOutline(f.Main->TreeList), u"A(A1),B"_qs);
+        } else if (how == u"delete branch") {
+            // The undo step keeps the branch until the window's undo stack goes.
+            f.Main->FocusNode(f.Main->TreeList->topLevelItem(0));
+            f.Prompter->Answers.enqueue(QMessageBox::Ok);
+            f.Main->actDelete->trigger();
+            QCOMPARE(f.Main->TreeList->topLevelItemCount(), 0);
         }
         f.stop();
     }
