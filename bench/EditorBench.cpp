@@ -2,8 +2,8 @@
 // 100,000 entries): opening (load and tree), expand and collapse all, Find next without a
 // match, the bulk group assignment, Save, the preview's rebuild, a column of
 // the permission table toggled on 10,000 selected rows, an entry added at the
-// end of the open tree, the problem list, the comparison with the file and
-// closing. The
+// end of the open tree, deleting a branch as deep as the definition, the
+// problem list, the comparison with the file and closing. The
 // yardstick for opening is loading the same file plus adding as many plain
 // items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
@@ -62,6 +62,25 @@ QString menuFile(qsizetype entries)
     if (!QFile::exists(file)) {
         TMenuCollection items;
         GenerateMenu(items, TMenuGeneratorOptions{entries, 4, 20261211});
+        items.SetSaveMode(smText);
+        items.SaveToFile(file);
+    }
+    return file;
+}
+
+// A definition of one branch `entries` deep, each entry the only child of
+// the one before, written once as a plain file.
+QString chainFile(qsizetype entries)
+{
+    const QString file = gDir->filePath(QStringLiteral("chain%1.dat").arg(entries));
+    if (!QFile::exists(file)) {
+        TMenuCollection items;
+        for (qsizetype i = 0; i < entries; ++i) {
+            TMenuCollectionItem *entry = items.Add();
+            entry->SetCaption(QStringLiteral("메뉴 %1").arg(i));
+            entry->SetCommand(QString::number(10000 + i));
+            entry->SetCount(i + 1 < entries ? 1 : 0);
+        }
         items.SetSaveMode(smText);
         items.SaveToFile(file);
     }
@@ -241,6 +260,23 @@ void AddAtEnd(benchmark::State &state)
     }
 }
 
+// Deleting the top of a branch as deep as the definition is long: the
+// step takes the whole chain out of the tree and the document. Undone
+// between runs.
+void DeleteDeepBranch(benchmark::State &state)
+{
+    TfrmMain main;
+    main.OpenMenuFile(chainFile(state.range(0)));
+    for (auto _ : state) {
+        untimed(state, [&] {
+            main.UndoStack->undo();
+            main.FocusNode(main.TreeList->topLevelItem(0));
+            FillCachesWithOtherData();
+        });
+        main.DoDelete();
+    }
+}
+
 // The problem list (F7) run on the whole document: the checks and the
 // list of what they find.
 void Check(benchmark::State &state)
@@ -312,6 +348,7 @@ EDITOR_BENCH(Save);
 EDITOR_BENCH(PreviewRebuild)->MinTime(2.0);
 EDITOR_BENCH(PermissionColumnToggle)->Iterations(40);
 EDITOR_BENCH(AddAtEnd)->Iterations(20);
+EDITOR_BENCH(DeleteDeepBranch)->Iterations(10);
 EDITOR_BENCH(Check)->Iterations(10);
 EDITOR_BENCH(Compare)->Iterations(10);
 EDITOR_BENCH(Close)->Iterations(5);
@@ -335,7 +372,7 @@ int main(int argc, char **argv)
     };
     std::printf("\nGrowth from 10,000 to 100,000 entries (linear: 10, goal at most 11):\n");
     for (const char *name : {"Open", "LoadAndPlainTree", "ExpandAll", "CollapseAll", "FindNextNoMatch", "GroupAssignment", "Save",
-                             "PreviewRebuild", "PermissionColumnToggle", "AddAtEnd", "Check", "Compare", "Close"})
+                             "PreviewRebuild", "PermissionColumnToggle", "AddAtEnd", "DeleteDeepBranch", "Check", "Compare", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
     std::printf("Opening against load + plain tree (goal at most 1.0):\n");
