@@ -3,15 +3,24 @@
 #pragma once
 
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <map>
 #include <string>
 
 // Entries of the generated menu definitions (--entries=N, default 100,000).
 qsizetype BenchEntries();
 
-// Seconds of CPU time per iteration, by benchmark name. CPU time rather than
-// real time: the machines that run the benchmarks are shared.
+// Seconds per iteration, by benchmark name: CPU time, since the machines
+// that run the benchmarks are shared, except for the benchmarks marked
+// TimedByWallClock.
 using TBenchTimes = std::map<std::string, double>;
+
+// Marks the benchmark registered as `name` as one whose work runs on more than
+// one thread: what it costs is the time its caller waits, so it is timed by
+// the wall clock, and the CPU time beside it is that of the whole process.
+benchmark::internal::Benchmark *TimedByWallClock(benchmark::internal::Benchmark *benchmark,
+                                                 const std::string &name);
+bool IsTimedByWallClock(const std::string &name);
 
 // Directory of the running program, which holds the other built programs.
 QString BenchBinDir();

@@ -327,8 +327,9 @@ void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
     state.SetBytesProcessed(state.iterations() * (mode == smText ? f.PlainSize : f.CompressedSize));
 }
 
-// The load an application makes: the menu manager reads the plain file and
-// fills its lookup tables as each entry is read.
+// The load an application makes: the menu manager reads the plain file, and
+// its lookup tables are filled with the entries as they are read, on a
+// thread of their own.
 void ManagerLoad(benchmark::State &state, qsizetype entries)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -475,7 +476,8 @@ const bool gRegistered = [] {
     add("ReadFile", ReadFile)->MinTime(3);
     add("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, BenchEntries()); })->MinTime(3);
     add("PlainLoad", [](benchmark::State &s) { load(s, BenchEntries(), smText); })->MinTime(3);
-    add("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, BenchEntries()); })->MinTime(3);
+    TimedByWallClock(add("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, BenchEntries()); }), "ManagerLoad")
+        ->MinTime(3);
     add("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, BenchEntries()); })->MinTime(3);
     add("PlainSave", [](benchmark::State &s) { save(s, BenchEntries(), smText); })->MinTime(3);
     add("Inflate", Inflate)->MinTime(3);
@@ -492,15 +494,17 @@ const bool gRegistered = [] {
         add(sized("HostClose", entries), [entries](benchmark::State &s) { HostClose(s, entries); })
             ->Iterations(entries > 10000 ? 3 : 10);
     }
-    add(sized("HostOpen", BenchEntries()), [](benchmark::State &s) { HostOpen(s, BenchEntries()); })->Iterations(3);
+    const std::string hostOpen = sized("HostOpen", BenchEntries());
+    TimedByWallClock(add(hostOpen, [](benchmark::State &s) { HostOpen(s, BenchEntries()); }), hostOpen)->Iterations(3);
     // A few runs each at 1,000,000 entries, repeated: the summary takes the
     // median of the repetitions, so that one disturbed run does not make the
     // growth.
     const auto scale = [&](const char *name, auto fn) {
-        add(sized(name, kScaleEntries), fn)->Iterations(2)->Repetitions(3);
+        return add(sized(name, kScaleEntries), fn)->Iterations(2)->Repetitions(3);
     };
     scale("PlainLoad", [](benchmark::State &s) { load(s, kScaleEntries, smText); });
-    scale("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); });
+    TimedByWallClock(scale("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); }),
+                     sized("ManagerLoad", kScaleEntries));
     scale("PlainSave", [](benchmark::State &s) { save(s, kScaleEntries, smText); });
     scale("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, kScaleEntries); });
     scale("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); });
@@ -548,7 +552,8 @@ void ReportMenuFileSummary(const TBenchTimes &times)
                 double(files().CompressedSize) / mib);
     const double pugixml = time("PugixmlParse");
     if (pugixml > 0) {
-        std::printf("CPU time as a ratio to pugixml's DOM parse of the plain bytes (%.1f ms) and to the\n"
+        std::printf("CPU time (wall clock for the manager load, which fills its tables on a second thread)\n"
+                    "as a ratio to pugixml's DOM parse of the plain bytes (%.1f ms) and to the\n"
                     "operation's floor timed in the same run:\n",
                     pugixml * 1000);
         const struct {

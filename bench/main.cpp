@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -17,9 +18,15 @@ namespace {
 
 qsizetype gEntries = 100000;
 
-// The console output, with every run's time kept for the summary: the CPU
-// time per iteration, or its median over the repetitions of a benchmark that
-// repeats (the library's own aggregates are left out).
+std::set<std::string> &wallClockNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+// The console output, with every run's time kept for the summary: the time
+// per iteration (TBenchTimes), or its median over the repetitions of a
+// benchmark that repeats (the library's own aggregates are left out).
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     TCollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -31,7 +38,9 @@ public:
             if (run.error_occurred || run.iterations <= 0 || run.run_type == Run::RT_Aggregate)
                 continue;
             std::vector<double> &samples = FSamples[run.run_name.function_name];
-            samples.push_back(run.cpu_accumulated_time / double(run.iterations));
+            const double time = IsTimedByWallClock(run.run_name.function_name) ? run.real_accumulated_time
+                                                                                 : run.cpu_accumulated_time;
+            samples.push_back(time / double(run.iterations));
             Times[run.run_name.function_name] = median(samples);
         }
     }
@@ -48,6 +57,17 @@ private:
 };
 
 } // namespace
+
+benchmark::internal::Benchmark *TimedByWallClock(benchmark::internal::Benchmark *benchmark, const std::string &name)
+{
+    wallClockNames().insert(name);
+    return benchmark->UseRealTime()->MeasureProcessCPUTime();
+}
+
+bool IsTimedByWallClock(const std::string &name)
+{
+    return wallClockNames().count(name) > 0;
+}
 
 qsizetype BenchEntries()
 {

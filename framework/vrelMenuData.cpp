@@ -160,6 +160,18 @@ void TMenuCollection::ItemRemoving(TXMLCollectionItem &item)
         FOwner->UnregisterItem(static_cast<TMenuCollectionItem &>(item));
 }
 
+void TMenuCollection::ItemRead(TXMLCollectionItem &item)
+{
+    if (FOwner)
+        FOwner->ItemRead(static_cast<TMenuCollectionItem &>(item));
+}
+
+void TMenuCollection::ReadEnded() noexcept
+{
+    if (FOwner)
+        FOwner->ReadEnded();
+}
+
 int TMenuShape::GreatestLevel() const
 {
     return Level.empty() ? 0 : *std::max_element(Level.begin(), Level.end());

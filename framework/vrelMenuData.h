@@ -48,6 +48,11 @@ public:
     virtual ~TMenuCollectionOwner() = default;
     virtual void RegisterItem(TMenuCollectionItem &item) = 0;
     virtual void UnregisterItem(TMenuCollectionItem &item) = 0;
+    // A read as it goes: each entry as soon as its line is read, before the
+    // rest of the file is in (and before RegisterItem), then the end of the
+    // read, whether it succeeded or not, before any of its entries is freed.
+    virtual void ItemRead(TMenuCollectionItem &) {}
+    virtual void ReadEnded() noexcept {}
 };
 
 // The permission test: true when the low 16 bits of the level and of the
@@ -198,6 +203,8 @@ public:
 protected:
     std::unique_ptr<TXMLCollectionItem> NewItem() const override;
     void ItemRemoving(TXMLCollectionItem &item) override;
+    void ItemRead(TXMLCollectionItem &item) override;
+    void ReadEnded() noexcept override;
 
 private:
     TMenuCollectionOwner *FOwner;

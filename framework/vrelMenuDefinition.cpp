@@ -2,6 +2,14 @@
 
 #include "vrelErrors.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 // The key an entry's caption is entered under.
 QString captionKey(const TMenuCollectionItem &item)
@@ -50,6 +58,127 @@ private:
     const TVrelHashLock FCaption;
 };
 
+// Enters the entries of a file into the lookup tables while the file is still
+// being read: the reader hands each entry over as soon as its line is read,
+// and a thread of its own enters them a batch at a time. Filling the tables
+// then costs little more than reading the file, on a machine with a core to
+// spare. A file of less than one batch is entered on the reading thread once
+// it is read, and so is every entry when no thread can be started. The
+// thread holds the tables' locks from its first entry to its last, so
+// another thread looks up all of the entries or none.
+class TMenuDefinition::TRegistrar {
+public:
+    explicit TRegistrar(TMenuDefinition &definition) : FDefinition(definition) { FBatch.reserve(kBatch); }
+    ~TRegistrar() { End(); }
+    TRegistrar(const TRegistrar &) = delete;
+    TRegistrar &operator=(const TRegistrar &) = delete;
+
+    void Hand(TMenuCollectionItem &item)
+    {
+        FBatch.push_back(&item);
+        if (FBatch.size() == kBatch)
+            pass();
+    }
+
+    // Enters what is left and waits for the thread: every entry handed over
+    // is in the tables, or the entering has failed. Nothing is handed after.
+    void End() noexcept
+    {
+        if (FThread.joinable()) {
+            {
+                const std::lock_guard lock(FMutex);
+                FLast = true; // the thread takes FBatch, the rest
+            }
+            FReady.notify_one();
+            FThread.join();
+        } else if (!FBatch.empty()) {
+            enterHere(FBatch);
+        }
+        FBatch.clear();
+    }
+
+    // What made the entering fail, raised again; nothing when it did not.
+    void RethrowError() const
+    {
+        if (FError)
+            std::rethrow_exception(FError);
+    }
+
+private:
+    using TBatch = std::vector<TMenuCollectionItem *>;
+    static constexpr size_t kBatch = 1024;
+
+    void pass()
+    {
+        if (!FThread.joinable() && !FNoThread) {
+            try {
+                FThread = std::thread([this] { run(); });
+            } catch (const std::system_error &) {
+                FNoThread = true;
+            }
+        }
+        if (FNoThread) {
+            enterHere(FBatch);
+        } else {
+            {
+                const std::lock_guard lock(FMutex);
+                FQueue.push_back(std::move(FBatch));
+            }
+            FReady.notify_one();
+        }
+        FBatch = TBatch();
+        FBatch.reserve(kBatch);
+    }
+
+    void enter(const TBatch &batch) noexcept
+    {
+        if (FError)
+            return;
+        try {
+            for (TMenuCollectionItem *item : batch)
+                FDefinition.enterKeys(*item);
+        } catch (...) {
+            FError = std::current_exception();
+        }
+    }
+
+    void enterHere(const TBatch &batch) noexcept
+    {
+        const TRegistering registering(FDefinition);
+        enter(batch);
+    }
+
+    void run() noexcept
+    {
+        const TRegistering registering(FDefinition);
+        for (bool last = false; !last;) {
+            TBatch batch;
+            {
+                std::unique_lock lock(FMutex);
+                FReady.wait(lock, [this] { return !FQueue.empty() || FLast; });
+                if (!FQueue.empty()) {
+                    batch = std::move(FQueue.front());
+                    FQueue.pop_front();
+                } else {
+                    batch = std::move(FBatch);
+                    last = true;
+                }
+            }
+            enter(batch);
+        }
+    }
+
+    TMenuDefinition &FDefinition;
+    TBatch FBatch; // filled by the reading thread
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<TBatch> FQueue; // full batches not entered yet
+    bool FLast = false;        // no batch will follow FQueue but FBatch
+    bool FNoThread = false;
+    std::thread FThread;
+    std::exception_ptr FError; // written by whoever enters, read once they are done
+};
+
 TMenuDefinition::~TMenuDefinition()
 {
     Clear();
@@ -59,9 +188,20 @@ bool TMenuDefinition::Load(const QString &AFileName, TSaveMode AForm)
 {
     FItems.SetSaveMode(AForm);
     Clear();
-    // Each entry registers itself through AfterParse once the file is read.
-    const TRegistering registering(*this);
-    return FItems.LoadFromFile(AFileName);
+    TRegistrar registrar(*this);
+    FRegistrar = &registrar;
+    try {
+        const bool found = FItems.LoadFromFile(AFileName);
+        FRegistrar = nullptr;
+        registrar.End();
+        registrar.RethrowError();
+        return found;
+    } catch (...) {
+        FRegistrar = nullptr;
+        registrar.End();
+        Clear(); // and the keys of the entries a failed read has freed
+        throw;
+    }
 }
 
 void TMenuDefinition::Take(TMenuCollection &ARead)
@@ -101,6 +241,25 @@ void TMenuDefinition::Clear()
 }
 
 void TMenuDefinition::RegisterItem(TMenuCollectionItem &AItem)
+{
+    if (FRegistrar)
+        return; // handed to it as it was read
+    enterKeys(AItem);
+}
+
+void TMenuDefinition::ItemRead(TMenuCollectionItem &AItem)
+{
+    if (FRegistrar)
+        FRegistrar->Hand(AItem);
+}
+
+void TMenuDefinition::ReadEnded() noexcept
+{
+    if (FRegistrar)
+        FRegistrar->End();
+}
+
+void TMenuDefinition::enterKeys(TMenuCollectionItem &AItem)
 {
     enter(FListCaption, captionKey(AItem), AItem);
     if (hasCodeKey(AItem))

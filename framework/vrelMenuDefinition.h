@@ -41,9 +41,13 @@ public:
     // Enters an entry into the lookup tables and the module table. An empty
     // key (a caption of blanks only, an empty frame name) is passed over; the
     // entry's other keys are still entered. The first entry with a key keeps it.
+    // While Load reads a file its entries are entered as they are read, and
+    // this does nothing for them.
     void RegisterItem(TMenuCollectionItem &AItem) override;
     // Removes the keys that refer to an entry leaving Items.
     void UnregisterItem(TMenuCollectionItem &AItem) override;
+    void ItemRead(TMenuCollectionItem &AItem) override;
+    void ReadEnded() noexcept override;
 
     // Lookups; an empty key raises a range error. Another thread may look up
     // while a definition is read: it finds all of the entries or none.
@@ -63,7 +67,9 @@ public:
 
 private:
     class TRegistering;
+    class TRegistrar;
 
+    void enterKeys(TMenuCollectionItem &AItem);
     TMenuCollectionItem *lookup(const TVrelHashList &table, const QString &key) const;
 
     TMenuCollection FItems{this};
@@ -72,4 +78,5 @@ private:
     TVrelHashList FListCaption{20000};
     TModuleManager FModule;
     bool FEmptying = false;
+    TRegistrar *FRegistrar = nullptr; // while Load reads a file
 };

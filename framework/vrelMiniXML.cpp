@@ -20,6 +20,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -1246,6 +1247,18 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
                                const std::function<void(const QString &reason)> &tooMany)
 {
     std::vector<std::unique_ptr<TXMLCollectionItem>> read;
+    // Tells the collection that the read has ended: on the way out of a
+    // failed read it does so before `read` frees the items.
+    struct TEnding {
+        TXMLCollection &Collection;
+        bool Ended = false;
+        void end() noexcept
+        {
+            if (!std::exchange(Ended, true))
+                Collection.ReadEnded();
+        }
+        ~TEnding() { end(); }
+    } ending{*this};
     TReadMemo memo;
     TItemLines lines([&](QByteArrayView line) {
         if (qsizetype(read.size()) >= FMaxItems)
@@ -1254,10 +1267,12 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
         read.push_back(NewItem());
         readProperties(*read.back(), line, &memo);
         read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
+        ItemRead(*read.back());
     });
     TItemLinesDevice device(lines);
     writeText(device);
     lines.Finish();
+    ending.end();
 
     Clear();
     FItems = std::move(read);

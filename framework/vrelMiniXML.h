@@ -350,6 +350,13 @@ protected:
     virtual std::unique_ptr<TXMLCollectionItem> NewItem() const = 0;
     // Told before an item leaves the collection (deleted, extracted or cleared).
     virtual void ItemRemoving(TXMLCollectionItem &) {}
+    // Told of each item of a read (LoadFromFile, SetXML) as soon as its line
+    // has been read, while the rest of the text is still coming: the item's
+    // values are final, but it is not in the collection yet. ReadEnded
+    // follows once no more items will come, whether the read succeeded or
+    // not, before any of them is placed or freed.
+    virtual void ItemRead(TXMLCollectionItem &) {}
+    virtual void ReadEnded() noexcept {}
 
 private:
     void renumberFrom(qsizetype index);

@@ -33,12 +33,48 @@ void fill(TMenuCollection &items)
     items.Items(1)->SetRunStyle(rsMap);
 }
 
+// `count` entries whose keys repeat: entry i has code C(i mod 700), caption
+// E(i mod 900) and frame P(i mod 500), so that entry k is the first of each.
+void fillRepeating(TMenuCollection &items, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        TMenuCollectionItem *item = items.Add();
+        item->SetCommand(QStringLiteral("C%1").arg(i % 700));
+        item->SetCaption(QStringLiteral("E%1").arg(i % 900));
+        item->SetParameters(QStringLiteral("P%1").arg(i % 500));
+    }
+}
+
 } // namespace
 
 class TestMenuDefinition : public QObject {
     Q_OBJECT
 
     QTemporaryDir FTemp;
+
+    QString writeRepeating(int count, TSaveMode form)
+    {
+        const QString path = FTemp.filePath(QStringLiteral("repeating%1-%2.dat").arg(count).arg(int(form)));
+        TMenuCollection items;
+        fillRepeating(items, count);
+        items.SetSaveMode(form);
+        items.SaveToFile(path);
+        return path;
+    }
+
+    // A copy of the file without its last 1/`part` of bytes.
+    QString cutCopy(const QString &path, int part)
+    {
+        QFile whole(path);
+        if (!whole.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = whole.readAll();
+        const QString cut = path + QStringLiteral(".cut");
+        QFile f(cut);
+        if (!f.open(QIODevice::WriteOnly) || !f.write(bytes.left(bytes.size() - bytes.size() / part)))
+            return QString();
+        return cut;
+    }
 
     QString write(TSaveMode form)
     {
@@ -106,20 +142,64 @@ private slots:
     // entry and no key behind.
     void damagedFileLeavesNothing()
     {
-        QFile whole(write(smBinary));
-        QVERIFY(whole.open(QIODevice::ReadOnly));
-        const QByteArray bytes = whole.readAll();
-        const QString cut = FTemp.filePath(QStringLiteral("cut.dat"));
-        QFile f(cut);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
-        f.close();
-
+        const QString cut = cutCopy(write(smBinary), 2);
         TMenuDefinition d;
         QVERIFY(d.Load(write(smText), smText));
         QVERIFY_THROWS_EXCEPTION(EVrelError, d.Load(cut, smBinary));
         QCOMPARE(d.Count(), 0);
         QCOMPARE(d.FindByCode(QStringLiteral("1010")), nullptr);
+    }
+
+    // However many entries a file holds, each key is found with the first
+    // entry that has it, as it is read.
+    void keysBelongToTheirFirstEntry_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("a few entries") << 10;
+        QTest::newRow("thousands of entries") << 3000;
+        QTest::newRow("tens of thousands") << 30000;
+    }
+    void keysBelongToTheirFirstEntry()
+    {
+        QFETCH(int, count);
+        TMenuDefinition d;
+        QVERIFY(d.Load(writeRepeating(count, smText), smText));
+        QCOMPARE(d.Count(), count);
+        for (int k = 0; k < std::min(count, 900); ++k) {
+            if (k < 700)
+                QCOMPARE(d.FindIndex(QStringLiteral("C%1").arg(k)), k);
+            QCOMPARE(d.FindByCaption(QStringLiteral("E%1").arg(k)), d.Items().Items(k));
+            if (k < 500)
+                QCOMPARE(d.FindByParam(QStringLiteral("p%1").arg(k)), d.Items().Items(k));
+        }
+    }
+
+    // A read that fails after thousands of entries leaves no key to a freed
+    // entry, and the definition can be loaded again.
+    void failedLongReadLeavesNothing_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("more entries than allowed") << int(smText) << false;
+        QTest::newRow("compressed file cut short") << int(smBinary) << true;
+    }
+    void failedLongReadLeavesNothing()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, cut);
+        QString path = writeRepeating(30000, TSaveMode(form));
+        TMenuDefinition d;
+        if (cut)
+            path = cutCopy(path, 4);
+        else
+            d.Items().SetMaxItems(20000);
+        QVERIFY_THROWS_EXCEPTION(EVrelError, d.Load(path, TSaveMode(form)));
+        QCOMPARE(d.Count(), 0);
+        QCOMPARE(d.FindByCode(QStringLiteral("C1")), nullptr);
+        QCOMPARE(d.FindByCaption(QStringLiteral("E1")), nullptr);
+        QCOMPARE(d.FindModule(QStringLiteral("P1")), QString());
+        QVERIFY(d.Load(write(smText), smText));
+        verifyLookups(d);
     }
 
     void takeRegistersTheReadEntries()

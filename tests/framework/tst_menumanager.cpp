@@ -488,16 +488,19 @@ private slots:
 
 #if defined(__GLIBC__)
     // After the framework's start-up the C library merges small freed blocks
-    // at once and keeps none aside in fast bins (see VrelInitialize).
+    // at once and keeps none aside in fast bins (see VrelInitialize). The
+    // count covers every thread's blocks: a thread of an earlier test may
+    // have left some aside before any start-up.
     void startUpKeepsNoFreedBlocksAside()
     {
         const TVrelFramework program;
+        const size_t before = mallinfo2().fsmblks;
         std::vector<void *> blocks(200);
         for (void *&block : blocks)
             block = std::malloc(40);
         for (void *block : blocks)
             std::free(block);
-        QCOMPARE(mallinfo2().fsmblks, size_t(0));
+        QCOMPARE(mallinfo2().fsmblks, before);
     }
 #endif
 };
