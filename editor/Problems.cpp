@@ -11,10 +11,8 @@
 
 namespace {
 
-// The document's entries in pre-order, each with its parent's index, and the
-// node of each.
-void collectEntries(QTreeWidget *document, std::vector<TMenuCheckEntry> &entries,
-                    std::vector<QTreeWidgetItem *> &nodes)
+// The document's entries in pre-order, each with its parent's index.
+void collectEntries(QTreeWidget *document, std::vector<TMenuCheckEntry> &entries)
 {
     std::vector<std::pair<QTreeWidgetItem *, qsizetype>> pending;
     for (int i = document->topLevelItemCount() - 1; i >= 0; --i)
@@ -24,7 +22,6 @@ void collectEntries(QTreeWidget *document, std::vector<TMenuCheckEntry> &entries
         pending.pop_back();
         const auto index = qsizetype(entries.size());
         entries.push_back({NodeEntry(node), parent});
-        nodes.push_back(node);
         for (int c = node->childCount() - 1; c >= 0; --c)
             pending.emplace_back(node->child(c), index);
     }
@@ -108,15 +105,17 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
 void TProblemList::RunChecks(const TMenuCheckOptions &options)
 {
     std::vector<TMenuCheckEntry> entries;
-    std::vector<QTreeWidgetItem *> nodes;
-    collectEntries(FDocument, entries, nodes);
+    collectEntries(FDocument, entries);
     const std::vector<TMenuFinding> findings = CheckMenuTree(entries, options);
 
     Detail->clear();
     std::vector<TFindingModel::TRow> rows;
     rows.reserve(findings.size());
-    for (const TMenuFinding &f : findings)
-        rows.push_back({nodes[size_t(f.Entry)]->text(0), f.Text, entries[size_t(f.Entry)].Item});
+    for (const TMenuFinding &f : findings) {
+        // The tree shows each entry by its caption.
+        const TMenuCollectionItem *entry = entries[size_t(f.Entry)].Item;
+        rows.push_back({entry->Caption(), f.Text, entry});
+    }
     Findings->Reset(std::move(rows));
     FSummaryText = findings.empty() ? QStringLiteral("문제가 없습니다.")
                                     : QStringLiteral("문제 %1건. 두 번 누르면 그 메뉴로 갑니다.").arg(findings.size());

@@ -35,11 +35,15 @@ QString groupName(const TMenuCheckOptions &options, int bit)
 // The groups of a mask by name, in bit order.
 QString groupNames(const TMenuCheckOptions &options, qint64 mask)
 {
-    QStringList names;
-    for (int bit = 0; bit < 16; ++bit)
-        if (mask & (qint64(1) << bit))
-            names << groupName(options, bit);
-    return names.join(QStringLiteral(", "));
+    QString names;
+    for (int bit = 0; bit < 16; ++bit) {
+        if (!(mask & (qint64(1) << bit)))
+            continue;
+        if (!names.isEmpty())
+            names += QStringLiteral(", ");
+        names += groupName(options, bit);
+    }
+    return names;
 }
 
 bool isSeparator(const TMenuCollectionItem &item)
@@ -206,18 +210,24 @@ private:
     }
 
     // Lookups by code return the first entry with the code, as the menu
-    // manager's code table keeps the first one entered.
+    // manager's code table keeps the first one entered. Every later entry
+    // with the code gets the same text, made once and shared: a big
+    // definition can repeat each code many times.
     void duplicateCode(qsizetype i)
     {
         const QString &code = item(i).Command();
         if (code.isEmpty() || code == u"0000")
             return;
-        const qsizetype first = firstClaim(FFirstByCode, code, i);
-        if (first == i)
+        auto claim = FCodeClaims.find(code);
+        if (claim == FCodeClaims.end()) {
+            FCodeClaims.insert(code, {i, QString()});
             return;
-        add(TMenuFindingKind::DuplicateCode, i, first,
-            QStringLiteral("화면 코드 %1을(를) 앞의 %2도 씁니다: 코드로 찾으면 언제나 %2이(가) 나옵니다")
-                .arg(code, named(item(first))));
+        }
+        const qsizetype first = claim->First;
+        if (claim->LaterText.isNull())
+            claim->LaterText = QStringLiteral("화면 코드 %1을(를) 앞의 %2도 씁니다: 코드로 찾으면 언제나 %2이(가) 나옵니다")
+                                   .arg(code, named(item(first)));
+        add(TMenuFindingKind::DuplicateCode, i, first, claim->LaterText);
     }
 
     bool opensModule(qsizetype i) const
@@ -262,33 +272,49 @@ private:
         const TMenuCollectionItem &e = item(i);
         if (e.HotKey().isEmpty() || e.Hidden() || isSeparator(e) || FHasChildren[size_t(i)])
             return;
-        const QKeySequence key = TextToShortCut(e.HotKey());
-        if (key.isEmpty())
+        const THotKey &key = hotKey(e.HotKey());
+        if (key.Combined == 0)
             return;
-        const quint64 combined = quint64(key[0].toCombined());
         for (int bit = 0; bit < 16; ++bit) {
             if (!(FReach[size_t(i)] & (qint64(1) << bit)))
                 continue;
-            const qsizetype first = firstClaim(FFirstByHotKey, (combined << 4) | quint64(bit), i);
+            const qsizetype first = firstClaim(FFirstByHotKey, (key.Combined << 4) | quint64(bit), i);
             if (first == i)
                 continue;
             const auto pair = std::pair(first, i);
-            auto clash = FHotKeyClashes.find(pair);
-            if (clash == FHotKeyClashes.end()) {
-                clash = FHotKeyClashes.insert(pair, 0);
-                FClashOrder.push_back(pair);
+            auto clash = FClashOfPair.constFind(pair);
+            if (clash == FClashOfPair.constEnd()) {
+                clash = FClashOfPair.insert(pair, FClashes.size());
+                FClashes.push_back({first, i, 0});
             }
-            clash.value() |= qint64(1) << bit;
+            FClashes[*clash].Groups |= qint64(1) << bit;
         }
     }
 
     void hotKeyFindings()
     {
-        for (const auto &[first, later] : FClashOrder)
-            add(TMenuFindingKind::HotKeyTwice, later, first,
+        for (const THotKeyClash &clash : FClashes)
+            add(TMenuFindingKind::HotKeyTwice, clash.Later, clash.First,
                 QStringLiteral("단축키 %1을(를) %2도 씁니다: 두 메뉴를 다 보는 사용자 그룹 %3")
-                    .arg(ShortCutToText(TextToShortCut(item(later).HotKey())), named(item(first)),
-                         groupNames(FOptions, FHotKeyClashes.value({first, later}))));
+                    .arg(hotKey(item(clash.Later).HotKey()).Text, named(item(clash.First)),
+                         groupNames(FOptions, clash.Groups)));
+    }
+
+    // A hot key as its entries' text gives it: the first key of the sequence
+    // (0 when the text names none) and that key's text. A definition has few
+    // different hot keys, so each text is read once.
+    struct THotKey {
+        quint64 Combined;
+        QString Text;
+    };
+    const THotKey &hotKey(const QString &text)
+    {
+        auto known = FHotKeys.find(text);
+        if (known == FHotKeys.end()) {
+            const QKeySequence key = TextToShortCut(text);
+            known = FHotKeys.insert(text, {key.isEmpty() ? 0 : quint64(key[0].toCombined()), ShortCutToText(key)});
+        }
+        return *known;
     }
 
     const std::vector<TMenuCheckEntry> &FEntries;
@@ -297,17 +323,38 @@ private:
     std::vector<qint64> FReach;
     std::vector<bool> FHasChildren;
     QSet<QString> FModuleFiles;
-    QHash<QString, qsizetype> FFirstByCode;
+    struct TCodeClaim {
+        qsizetype First;
+        QString LaterText; // the finding of every later entry with the code, once there is one
+    };
+    QHash<QString, TCodeClaim> FCodeClaims;
     QHash<std::pair<qsizetype, char16_t>, qsizetype> FFirstByAccessKey;
     QHash<quint64, qsizetype> FFirstByHotKey;
-    QHash<std::pair<qsizetype, qsizetype>, qint64> FHotKeyClashes;
-    std::vector<std::pair<qsizetype, qsizetype>> FClashOrder;
+    QHash<QString, THotKey> FHotKeys;
+    // Pairs of entries whose hot keys clash, in the order found, with the
+    // groups that see both.
+    struct THotKeyClash {
+        qsizetype First;
+        qsizetype Later;
+        qint64 Groups;
+    };
+    std::vector<THotKeyClash> FClashes;
+    QHash<std::pair<qsizetype, qsizetype>, size_t> FClashOfPair;
 };
 
+// Puts the findings in entry order, those of one entry in the order they were
+// found. Each pass over the entries adds its findings in entry order, so the
+// list is a few such runs, one per pass: merging each run into the ones
+// before walks the list once per pass instead of sorting it.
 void sortByEntry(std::vector<TMenuFinding> &findings)
 {
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; });
+    const auto byEntry = [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; };
+    auto sorted = std::is_sorted_until(findings.begin(), findings.end(), byEntry);
+    while (sorted != findings.end()) {
+        const auto run = std::is_sorted_until(sorted, findings.end(), byEntry);
+        std::inplace_merge(findings.begin(), sorted, run, byEntry);
+        sorted = run;
+    }
 }
 
 } // namespace

@@ -121,5 +121,17 @@ inline QList<std::pair<const char *, CheckCase>> checkCases()
           both(set("고객", [](E &e) { e.SetPermission(3); }),
                both(set("등록", [](E &e) { e.SetPermission(1); }), set("상세", [](E &e) { e.SetPermission(2); }))),
           {{u"상세"_qs, u"허용한 그룹(회계)이 상위 메뉴 \"등록\"까지 볼 수 있는 그룹(영업)과 겹치지 않아"_qs}}}},
+        {"same code three times",
+         {u"고객(등록=1000,조회=1000,수정=1000)"_qs, {},
+          {{u"조회"_qs, u"화면 코드 1000을(를) 앞의 \"등록\"도 씁니다"_qs},
+           {u"수정"_qs, u"화면 코드 1000을(를) 앞의 \"등록\"도 씁니다"_qs}}}},
+        {"findings of several checks in entry order",
+         {u"고객(등록=1000,조회=1010,수정=1000)"_qs,
+          both(set("등록", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); }),
+               both(set("조회", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); }),
+                    set("수정", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); }))),
+          {{u"조회"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다: 두 메뉴를 다 보는 사용자 그룹 영업"_qs},
+           {u"수정"_qs, u"화면 코드 1000을(를) 앞의 \"등록\"도 씁니다"_qs},
+           {u"수정"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다"_qs}}}},
     };
 }

@@ -33,9 +33,10 @@ int runCheck(const TToolArgs &args)
     LoadMenuFile(args.Positional[0], items);
     std::vector<TMenuFinding> findings = CheckMenuList(items, options);
     const std::vector<TMenuFinding> bytes = CheckMenuFileBytes(args.Positional[0]);
+    const auto fromBytes = qsizetype(findings.size());
     findings.insert(findings.end(), bytes.begin(), bytes.end());
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; });
+    std::inplace_merge(findings.begin(), findings.begin() + fromBytes, findings.end(),
+                       [](const TMenuFinding &a, const TMenuFinding &b) { return a.Entry < b.Entry; });
     QString out;
     for (const TMenuFinding &f : findings)
         out += QStringLiteral("line %1: %2\n").arg(EntryLine(f.Entry)).arg(f.Text);
