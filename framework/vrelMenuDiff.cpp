@@ -36,6 +36,12 @@ public:
     {
         if (oldGroup.empty() || newGroup.empty())
             return;
+        if (sameCaptions(oldGroup, newGroup)) {
+            // The n-th entry of a caption is then in the same place on both sides.
+            for (size_t k = 0; k < oldGroup.size(); ++k)
+                FMatch.Link(oldGroup[k], newGroup[k]);
+            return;
+        }
         SortByCaption(FOldItems, oldGroup, FOld);
         SortByCaption(FNewItems, newGroup, FNew);
         size_t i = 0, j = 0;
@@ -55,6 +61,18 @@ public:
     }
 
 private:
+    // Whether the two groups hold the same captions in the same order, as
+    // most groups do when a definition is compared with an earlier state.
+    bool sameCaptions(std::span<const qsizetype> oldGroup, std::span<const qsizetype> newGroup) const
+    {
+        if (oldGroup.size() != newGroup.size())
+            return false;
+        for (size_t k = 0; k < oldGroup.size(); ++k)
+            if (FOldItems.Items(oldGroup[k])->Caption() != FNewItems.Items(newGroup[k])->Caption())
+                return false;
+        return true;
+    }
+
     const TMenuCollection &FOldItems;
     const TMenuCollection &FNewItems;
     TMatch &FMatch;

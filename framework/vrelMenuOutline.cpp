@@ -87,25 +87,42 @@ void SortByCaption(const TMenuCollection &items, std::span<const qsizetype> grou
     out.clear();
     for (qsizetype index : group)
         out.push_back(TCaptionedEntry{&items.Items(index)->Caption(), index});
-    std::stable_sort(out.begin(), out.end(), [](const TCaptionedEntry &a, const TCaptionedEntry &b) {
+    const auto before = [](const TCaptionedEntry &a, const TCaptionedEntry &b) {
         return a.Caption->compare(*b.Caption) < 0;
-    });
+    };
+    // Most groups are a handful of siblings. Sorting them by insertion, which
+    // is stable too, spares the buffer a stable sort takes for every group.
+    constexpr size_t kFewSiblings = 16;
+    if (out.size() > kFewSiblings) {
+        std::stable_sort(out.begin(), out.end(), before);
+        return;
+    }
+    for (size_t k = 1; k < out.size(); ++k) {
+        const TCaptionedEntry entry = out[k];
+        size_t j = k;
+        for (; j > 0 && before(entry, out[j - 1]); --j)
+            out[j] = out[j - 1];
+        out[j] = entry;
+    }
 }
 
 QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items)
 {
-    QHash<QString, qsizetype> codes; // -1 for a code held by several entries
-    codes.reserve(items.Count());
+    // One lookup per entry: the holder of a code is its entry's index + 1,
+    // -1 once a second entry holds it (0 is the value of a new code). The
+    // table grows with the codes rather than being sized for every entry:
+    // where codes repeat, a table of the entries' size is mostly empty and
+    // its lookups miss the cache.
+    QHash<QString, qsizetype> codes;
     for (qsizetype i = 0; i < items.Count(); ++i) {
         const QString &code = items.Items(i)->Command();
         if (code.isEmpty())
             continue;
-        const auto slot = codes.find(code);
-        if (slot == codes.end())
-            codes.insert(code, i);
-        else
-            *slot = -1;
+        qsizetype &holder = codes[code];
+        holder = holder == 0 ? i + 1 : -1;
     }
     codes.removeIf([](const auto &code) { return code.value() < 0; });
+    for (qsizetype &holder : codes)
+        --holder;
     return codes;
 }

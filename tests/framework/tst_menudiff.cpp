@@ -79,6 +79,10 @@ private slots:
         QTest::newRow("duplicate codes fall back to caption paths")
             << u"A(X=1,Y=1:255)"_qs << u"A(Y=1,X=1)"_qs
             << u"> A > Y [1] A:2 -> A:1; ~ A > Y [1] Permission 255 -> 65535"_qs;
+        QTest::newRow("a code held three times falls back to caption paths")
+            << u"A(X=1,Y=1,Z=1)"_qs << u"A(X=1,Y=1,W=1)"_qs << u"+ A > W [1] A:3; - A > Z [1] A:3"_qs;
+        QTest::newRow("entries of one caption matched in their order among many siblings")
+            << u"A(-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,X:1,X:2)"_qs << u"A(X:1,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,X:2)"_qs << u"> A > X A:18 -> A:1"_qs;
         QTest::newRow("a code unique in one file only")
             << u"A(X=1),B(Z)"_qs << u"A(X=1),B(Z=1)"_qs << u"~ B > Z [1] Command  -> 1"_qs;
         QTest::newRow("separators matched in their order")
