@@ -14,6 +14,9 @@ qsizetype BenchEntries();
 // that run the benchmarks are shared, except for the benchmarks marked
 // TimedByWallClock.
 using TBenchTimes = std::map<std::string, double>;
+// The counters benchmarks report, by benchmark name and counter name
+// ("LoadsInTurn/manager/floor").
+using TBenchCounters = std::map<std::string, double>;
 
 // Marks the benchmark registered as `name` as one whose work runs on more than
 // one thread: what it costs is the time its caller waits, so it is timed by
@@ -27,7 +30,7 @@ QString BenchBinDir();
 
 // Printed after the runs: the menu file figures as ratios, and the memory
 // that `vrelmenu stat` needs.
-void ReportMenuFileSummary(const TBenchTimes &times);
+void ReportMenuFileSummary(const TBenchTimes &times, const TBenchCounters &counters);
 // Printed after the runs: menu lookups and menu building as ratios to
 // their yardsticks.
 void ReportMenuRuntimeSummary(const TBenchTimes &times);

@@ -21,7 +21,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -150,6 +153,22 @@ void ReadFile(benchmark::State &state)
 // Floor of loading: reading the file in the reader's blocks and decoding
 // every byte from the code page to UTF-16 with the project's decoder (each
 // block up to its last line break; the rest goes with the next block).
+void readAndDecode(const QString &path, QByteArray &block)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray rest;
+    qint64 n;
+    while ((n = file.read(block.data(), kReadBlock)) > 0) {
+        rest += QByteArrayView(block.constData(), n);
+        const qsizetype cut = rest.lastIndexOf('\n') + 1;
+        const QString text = fromCodePage(QByteArrayView(rest).first(cut));
+        benchmark::DoNotOptimize(text.constData());
+        rest.remove(0, cut);
+    }
+    benchmark::DoNotOptimize(fromCodePage(rest).constData());
+}
+
 void ReadAndDecode(benchmark::State &state, qsizetype entries)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -158,20 +177,8 @@ void ReadAndDecode(benchmark::State &state, qsizetype entries)
     }
     const TMenuFiles &f = files(entries);
     QByteArray block(kReadBlock, Qt::Uninitialized);
-    for (auto _ : state) {
-        QFile file(f.PlainPath);
-        file.open(QIODevice::ReadOnly);
-        QByteArray rest;
-        qint64 n;
-        while ((n = file.read(block.data(), kReadBlock)) > 0) {
-            rest += QByteArrayView(block.constData(), n);
-            const qsizetype cut = rest.lastIndexOf('\n') + 1;
-            const QString text = fromCodePage(QByteArrayView(rest).first(cut));
-            benchmark::DoNotOptimize(text.constData());
-            rest.remove(0, cut);
-        }
-        benchmark::DoNotOptimize(fromCodePage(rest).constData());
-    }
+    for (auto _ : state)
+        readAndDecode(f.PlainPath, block);
     state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
@@ -287,6 +294,27 @@ qsizetype entryLimit(qsizetype entries)
     return std::max(entries, TXMLCollection::kDefaultMaxItems);
 }
 
+// The whole definition of `entries` entries read from `path`, or null after
+// telling `state` why not.
+std::unique_ptr<TMenuCollection> readCollection(benchmark::State &state, const QString &path, TSaveMode mode,
+                                                qsizetype entries)
+{
+    auto items = std::make_unique<TMenuCollection>();
+    items->SetSaveMode(mode);
+    items->SetMaxItems(entryLimit(entries));
+    try {
+        items->LoadFromFile(path);
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
+    if (items->Count() != entries) {
+        state.SkipWithError("the definition did not read back whole");
+        return nullptr;
+    }
+    return items;
+}
+
 void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -295,23 +323,7 @@ void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
     }
     const TMenuFiles &f = files(entries);
     const QString &path = mode == smText ? f.PlainPath : f.CompressedPath;
-    // A whole definition read from the file, or null after reporting why not.
-    const auto read = [&]() -> std::unique_ptr<TMenuCollection> {
-        auto items = std::make_unique<TMenuCollection>();
-        items->SetSaveMode(mode);
-        items->SetMaxItems(entryLimit(entries));
-        try {
-            items->LoadFromFile(path);
-        } catch (const std::exception &error) {
-            state.SkipWithError(error.what());
-            return nullptr;
-        }
-        if (items->Count() != entries) {
-            state.SkipWithError("the definition did not read back whole");
-            return nullptr;
-        }
-        return items;
-    };
+    const auto read = [&] { return readCollection(state, path, mode, entries); };
     // One untimed read first, as the menu manager's load has one: the first
     // read alone would pay for growing the process heap.
     if (!read())
@@ -327,6 +339,24 @@ void load(benchmark::State &state, qsizetype entries, TSaveMode mode)
     state.SetBytesProcessed(state.iterations() * (mode == smText ? f.PlainSize : f.CompressedSize));
 }
 
+// The menu manager set to the plain file at `path`, which it then reads (a
+// full path always differs from the file name it keeps); false after telling
+// `state` why it did not read the file whole.
+bool managerRead(benchmark::State &state, const QString &path, qsizetype entries)
+{
+    MenuManager->Items().SetMaxItems(entryLimit(entries));
+    bool whole = false;
+    try {
+        whole = MenuManager->SetFileName(path) && MenuManager->Items().Count() == entries;
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return false;
+    }
+    if (!whole)
+        state.SkipWithError("the menu manager did not read the file whole");
+    return whole;
+}
+
 // The load an application makes: the menu manager reads the plain file, and
 // its lookup tables are filled with the entries as they are read, on a
 // thread of their own.
@@ -338,26 +368,14 @@ void ManagerLoad(benchmark::State &state, qsizetype entries)
     }
     const TMenuFiles &f = files(entries);
     MenuManager->Clear();
-    MenuManager->Items().SetMaxItems(entryLimit(entries));
-    if (!MenuManager->SetFileName(f.PlainPath)) {
-        state.SkipWithError("the menu manager did not read the file");
+    if (!managerRead(state, f.PlainPath, entries)) // untimed: the first read grows the heap
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         MenuManager->Clear();
         state.ResumeTiming();
-        bool whole = false;
-        try {
-            whole = MenuManager->LoadFromFile() && MenuManager->Items().Count() == entries;
-        } catch (const std::exception &error) {
-            state.SkipWithError(error.what());
+        if (!managerRead(state, f.PlainPath, entries))
             break;
-        }
-        if (!whole) {
-            state.SkipWithError("the menu manager did not read the file whole");
-            break;
-        }
     }
     MenuManager->Clear();
     MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
@@ -463,6 +481,132 @@ void HostOpen(benchmark::State &state, qsizetype entries)
     }
 }
 
+// Timing in turn. The speed of the machines the benchmarks run on drifts by
+// as much as half within minutes (other work on the same host), and the
+// ratio of two benchmarks run minutes apart drifts with it. Here a round
+// times each of a few operations once, by the wall clock, in an order that
+// turns from round to round; a ratio is the median over the rounds of the
+// ratio within a round, whose runs are a fraction of a second apart.
+
+// Seconds that `run` takes; false in `ok` when it failed.
+template <class Run>
+double wallSeconds(Run run, bool &ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianRatio(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    if (ratios.empty())
+        return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+}
+
+// Rounds of `operations` timed in turn, one untimed round first (the first
+// loads grow the process heap); per operation its seconds in each round.
+// Each operation returns false after telling `state` why it failed; `tidy`
+// runs untimed before each, to free what the one before kept.
+std::vector<std::vector<double>> roundsInTurn(benchmark::State &state,
+                                              const std::vector<std::function<bool()>> &operations,
+                                              const std::function<void()> &tidy)
+{
+    const size_t n = operations.size();
+    std::vector<std::vector<double>> seconds(n);
+    bool ok = true;
+    for (const auto &operation : operations) {
+        tidy();
+        wallSeconds(operation, ok);
+    }
+    size_t round = 0;
+    for (auto _ : state) {
+        if (!ok)
+            break;
+        double total = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t which = (round + k) % n;
+            tidy();
+            const double took = wallSeconds(operations[which], ok);
+            seconds[which].push_back(took);
+            total += took;
+        }
+        state.SetIterationTime(total);
+        ++round;
+    }
+    tidy();
+    return seconds;
+}
+
+// What a load in turn read: kept until the next operation, and freed before
+// it with the clock stopped.
+struct TKeptLoad {
+    std::unique_ptr<TMenuCollection> Items;
+
+    void Tidy()
+    {
+        Items.reset();
+        MenuManager->Clear();
+    }
+    // The collection read from `path`; false when it was not read whole.
+    bool Read(benchmark::State &state, const QString &path, qsizetype entries)
+    {
+        Items = readCollection(state, path, smText, entries);
+        return Items != nullptr;
+    }
+};
+
+// The floor, the plain load and the manager load of the main size's file,
+// in turn.
+void LoadsInTurn(benchmark::State &state)
+{
+    const qsizetype entries = BenchEntries();
+    const QString &path = files(entries).PlainPath;
+    QByteArray block(kReadBlock, Qt::Uninitialized);
+    TKeptLoad kept;
+    const auto seconds = roundsInTurn(
+        state,
+        {[&] {
+             readAndDecode(path, block);
+             return true;
+         },
+         [&] { return kept.Read(state, path, entries); },
+         [&] { return managerRead(state, path, entries); }},
+        [&] { kept.Tidy(); });
+    MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
+    state.counters["plain/floor"] = medianRatio(seconds[1], seconds[0]);
+    state.counters["manager/floor"] = medianRatio(seconds[2], seconds[0]);
+}
+
+// The plain load and the manager load at the main size and at 1,000,000
+// entries, in turn.
+void LoadGrowthInTurn(benchmark::State &state)
+{
+    if (!roomFor(kScaleEntries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    const qsizetype small = BenchEntries();
+    const QString &smallPath = files(small).PlainPath;
+    const QString &largePath = files(kScaleEntries).PlainPath;
+    TKeptLoad kept;
+    const auto seconds = roundsInTurn(
+        state,
+        {[&] { return kept.Read(state, smallPath, small); },
+         [&] { return kept.Read(state, largePath, kScaleEntries); },
+         [&] { return managerRead(state, smallPath, small); },
+         [&] { return managerRead(state, largePath, kScaleEntries); }},
+        [&] { kept.Tidy(); });
+    MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
+    state.counters["plain"] = medianRatio(seconds[1], seconds[0]);
+    state.counters["manager"] = medianRatio(seconds[3], seconds[2]);
+}
+
 std::string sized(const char *what, qsizetype entries)
 {
     return std::string(what) + '/' + std::to_string(entries);
@@ -508,6 +652,8 @@ const bool gRegistered = [] {
     scale("PlainSave", [](benchmark::State &s) { save(s, kScaleEntries, smText); });
     scale("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, kScaleEntries); });
     scale("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); });
+    add("LoadsInTurn", LoadsInTurn)->UseManualTime()->MinTime(6);
+    add("LoadGrowthInTurn", LoadGrowthInTurn)->UseManualTime()->Iterations(3);
     return true;
 }();
 
@@ -543,10 +689,11 @@ qint64 statPeakRss(const QString &file)
 
 } // namespace
 
-void ReportMenuFileSummary(const TBenchTimes &times)
+void ReportMenuFileSummary(const TBenchTimes &times, const TBenchCounters &counters)
 {
     const double mib = 1024.0 * 1024.0;
     auto time = [&](const std::string &name) { return times.count(name) ? times.at(name) : -1.0; };
+    auto counter = [&](const std::string &name) { return counters.count(name) ? counters.at(name) : -1.0; };
     std::printf("\nMenu files of %lld entries: plain %.1f MiB, compressed %.1f MiB\n",
                 static_cast<long long>(BenchEntries()), double(files().PlainSize) / mib,
                 double(files().CompressedSize) / mib);
@@ -591,6 +738,14 @@ void ReportMenuFileSummary(const TBenchTimes &times)
                         time("MenuDiff") / (2 * time("PlainLoad")));
     }
 
+    if (counter("LoadsInTurn/manager/floor") > 0)
+        std::printf("Taken in turn (each round times the floor read+decode, the plain load and the\n"
+                    "manager load once, by the wall clock; the median over the rounds of the ratio\n"
+                    "within a round):\n"
+                    "  plain load against its floor   %6.2fx\n"
+                    "  manager load against its floor %6.2fx (goal <= 2.0x)\n",
+                    counter("LoadsInTurn/plain/floor"), counter("LoadsInTurn/manager/floor"));
+
     std::printf("Tear-down as a ratio to the manager load of %lld entries, and its growth from\n"
                 "10,000 to 100,000 entries (goal: below 1.0x, growth <= 11x):\n",
                 static_cast<long long>(BenchEntries()));
@@ -630,6 +785,10 @@ void ReportMenuFileSummary(const TBenchTimes &times)
                 std::printf("  its floor %s: %5.2fx", row.floor, floorLarge / floorSmall);
             std::printf("\n");
         }
+        if (counter("LoadGrowthInTurn/manager") > 0)
+            std::printf("  taken in turn (both sizes in each round, by the wall clock; the median over\n"
+                        "  the rounds): PlainLoad %5.2fx, ManagerLoad %5.2fx\n",
+                        counter("LoadGrowthInTurn/plain"), counter("LoadGrowthInTurn/manager"));
     }
 
     std::printf("Memory: peak RSS of vrelmenu stat on the plain file, as a ratio to its size\n");

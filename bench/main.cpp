@@ -26,17 +26,21 @@ std::set<std::string> &wallClockNames()
 
 // The console output, with every run's time kept for the summary: the time
 // per iteration (TBenchTimes), or its median over the repetitions of a
-// benchmark that repeats (the library's own aggregates are left out).
+// benchmark that repeats (the library's own aggregates are left out); and
+// the counters of each run.
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     TCollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     TBenchTimes Times;
+    TBenchCounters Counters;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || run.iterations <= 0 || run.run_type == Run::RT_Aggregate)
                 continue;
+            for (const auto &[name, counter] : run.counters)
+                Counters[run.run_name.function_name + '/' + name] = counter.value;
             std::vector<double> &samples = FSamples[run.run_name.function_name];
             const double time = IsTimedByWallClock(run.run_name.function_name) ? run.real_accumulated_time
                                                                                  : run.cpu_accumulated_time;
@@ -101,7 +105,7 @@ int main(int argc, char **argv)
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    ReportMenuFileSummary(reporter.Times);
+    ReportMenuFileSummary(reporter.Times, reporter.Counters);
     ReportMenuRuntimeSummary(reporter.Times);
     return 0;
 }
