@@ -212,11 +212,8 @@ void TNodesCommand::takeOut()
             if (TMenuCollectionItem *entry = NodeEntry(*it); entry && entry->Collection() == &MenuManager->Items())
                 entries.emplace_back(entry->Index(), entry);
         takeNode(FTree, root->Node);
-        if (root->Parent) {
-            if (root->Parent->childCount() == 0)
-                root->Parent->setExpanded(false);
-            FMain.TreeListGetImageIndex(root->Parent);
-        }
+        if (root->Parent && root->Parent->childCount() == 0)
+            root->Parent->setExpanded(false);
     }
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
@@ -236,10 +233,8 @@ void TNodesCommand::putBack()
     for (const Root &root : FRoots) {
         putNode(FTree, root.Parent, root.Index, root.Node);
         expand(root.Expanded);
-        if (root.Parent) {
+        if (root.Parent)
             root.Parent->setExpanded(true);
-            FMain.TreeListGetImageIndex(root.Parent);
-        }
     }
     FOut = false;
 }
@@ -271,12 +266,6 @@ void TMoveCommand::apply()
         parent->setExpanded(true);
     if (FOldParent && FOldParent->childCount() == 0)
         FOldParent->setExpanded(false);
-    for (QTreeWidgetItem *p : {FOldParent, parent})
-        if (p)
-            FMain.TreeListGetImageIndex(p);
-    QTreeWidgetItem *const end = NodeAfterSubtree(FNode);
-    for (QTreeWidgetItemIterator it(FNode); *it != end; ++it)
-        FMain.TreeListGetImageIndex(*it);
 }
 
 void TMoveCommand::revert()
@@ -289,12 +278,6 @@ void TMoveCommand::revert()
     if (FOldParent)
         FOldParent->setExpanded(FOldParentExpanded);
     expand(FExpanded);
-    for (QTreeWidgetItem *p : {FOldParent, parent})
-        if (p)
-            FMain.TreeListGetImageIndex(p);
-    QTreeWidgetItem *const end = NodeAfterSubtree(FNode);
-    for (QTreeWidgetItemIterator it(FNode); *it != end; ++it)
-        FMain.TreeListGetImageIndex(*it);
 }
 
 // ---------------------------------------------------------------------------

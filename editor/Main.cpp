@@ -425,8 +425,7 @@ void TfrmMain::createTree()
     TreeList->setDefaultDropAction(Qt::CopyAction);
     TreeList->viewport()->installEventFilter(this);
     connect(TreeList, &QTreeWidget::itemDoubleClicked, this, [this] { run([this] { DoEdit(); }); });
-    connect(TreeList, &QTreeWidget::itemExpanded, this, &TfrmMain::TreeListGetImageIndex);
-    connect(TreeList, &QTreeWidget::itemCollapsed, this, &TfrmMain::TreeListGetImageIndex);
+    TreeList->OnGetPicture = [this](const QTreeWidgetItem *node) { return TreeImages.at(TreeListGetImageIndex(node)); };
     setCentralWidget(TreeList);
 }
 
@@ -514,20 +513,9 @@ void TfrmMain::ApplicationEvents1Hint(const QString &hint)
 // ---------------------------------------------------------------------------
 // Tree nodes
 
-void TfrmMain::TreeListGetImageIndex(QTreeWidgetItem *node)
+int TfrmMain::TreeListGetImageIndex(const QTreeWidgetItem *node) const
 {
-    const int picture = node->childCount() == 0 ? 3 : node->isExpanded() ? 2 : 1;
-    node->setIcon(0, TreeImages.at(picture));
-}
-
-void TfrmMain::updateAllImages()
-{
-    // Called right after nodes were put into the tree, whose view lays out
-    // and draws them anew anyway: the pictures go in without a change notice
-    // for every node.
-    const QSignalBlocker quiet(TreeList->model());
-    for (QTreeWidgetItemIterator it(TreeList); *it; ++it)
-        TreeListGetImageIndex(*it);
+    return node->childCount() == 0 ? 3 : node->isExpanded() ? 2 : 1;
 }
 
 void TfrmMain::FocusNode(QTreeWidgetItem *node)
@@ -626,7 +614,6 @@ bool TfrmMain::OpenMenuFile(const QString &FileName)
     CurrentFile = path;
     DataChanged = false;
     MenuManager->BuildMenus(TreeList, true);
-    updateAllImages();
     TreeList->setFocus();
     if (TreeList->topLevelItemCount() > 0)
         FocusNode(TreeList->topLevelItem(0));
@@ -766,7 +753,6 @@ void TfrmMain::MergeMenuFile(const QString &FileName)
         nodes.push_back(node);
     }
     TreeList->setUpdatesEnabled(true);
-    updateAllImages();
     setAllExpanded(true);
     std::vector<QTreeWidgetItem *> added;
     for (int i = topBefore; i < TreeList->topLevelItemCount(); ++i)
@@ -821,21 +807,14 @@ void TfrmMain::ExecuteCollapse()
 
 void TfrmMain::setAllExpanded(bool expanded)
 {
-    // Only the nodes with children change. One walk gives them their picture,
-    // with the model kept quiet, and lists them; the view then opens or closes
-    // them without announcing each one, and is drawn once. A notice for every
-    // node had the view handle each change on its own, which took far longer
-    // than the change itself (seconds on 100,000 entries).
-    const QIcon &picture = TreeImages.at(expanded ? 2 : 1);
+    // The view opens or closes the nodes without announcing each one, and is
+    // drawn once. A notice for every node had the view handle each change on
+    // its own, which took far longer than the change itself (seconds on
+    // 100,000 entries). Only the nodes with children are opened.
     std::vector<QTreeWidgetItem *> parents;
-    {
-        const QSignalBlocker quietModel(TreeList->model());
-        for (QTreeWidgetItemIterator it(TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it) {
-            (*it)->setIcon(0, picture);
-            if (expanded)
-                parents.push_back(*it);
-        }
-    }
+    if (expanded)
+        for (QTreeWidgetItemIterator it(TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it)
+            parents.push_back(*it);
     {
         const QSignalBlocker quietView(TreeList);
         TreeList->collapseAll();
@@ -905,7 +884,6 @@ void TfrmMain::DoAdd()
         // At the end of the selected node's sibling list, with the parent's mask.
         entry->SetPermission(NodeEntry(selected->parent())->Permission());
         node = new TMenuTreeNode(selected->parent(), entry);
-        TreeListGetImageIndex(selected->parent());
     } else {
         bool ok = false;
         const int level = Level->text().toInt(&ok);
@@ -950,13 +928,11 @@ void TfrmMain::addChildEntry(QTreeWidgetItem *parent, const std::function<void(T
     auto *node = new TMenuTreeNode(parent, entry);
     node->setText(0, entry->Caption());
     parent->setExpanded(true);
-    TreeListGetImageIndex(parent);
     showAdded(node, parent);
 }
 
 void TfrmMain::showAdded(QTreeWidgetItem *node, QTreeWidgetItem *selectedBefore)
 {
-    TreeListGetImageIndex(node);
     FocusNode(node);
     recordAdded(node, selectedBefore);
 }

@@ -91,8 +91,9 @@ public:
     void mnuOptionClick();
     // Gives every descendant of the node the permission mask.
     void SetChildPermission(QTreeWidgetItem *node, qint32 mask);
-    // Node picture: 3 without children, 2 expanded, 1 collapsed.
-    void TreeListGetImageIndex(QTreeWidgetItem *node);
+    // The number in TreeImages of the node's picture, which the tree asks for
+    // as it draws the node: 3 without children, 2 expanded, 1 collapsed.
+    int TreeListGetImageIndex(const QTreeWidgetItem *node) const;
     // Makes the node the current and selected node.
     void FocusNode(QTreeWidgetItem *node);
     // Drag and drop inside the tree: anything dragged over it is accepted; a
@@ -178,9 +179,7 @@ private:
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.
     void closeDocument();
-    // Gives every node its picture, after nodes were put into the tree.
-    void updateAllImages();
-    // Opens or closes every node of the tree, each with its picture; closing
+    // Opens or closes every node of the tree; closing
     // moves the selection to the top-level node that holds it.
     void setAllExpanded(bool expanded);
     // Adds an entry (filled by `fill`, then given the parent's menu group and

@@ -2,6 +2,7 @@
 // the prompter answering the boxes; then the tree, the entries and the bytes
 // on disk.
 #include "EditMenuItem.h"
+#include "EntryTree.h"
 #include "FileSizeLimit.h"
 #include "Global.h"
 #include "Main.h"
@@ -609,9 +610,9 @@ private slots:
             QVERIFY((*it)->childCount() == 0 || (*it)->isExpanded());
         // Every node shows its picture: open with children, a leaf without.
         const auto picture = [this](int index) { return FMain->TreeImages.at(index).pixmap(18).toImage(); };
-        QCOMPARE(first->icon(0).pixmap(18).toImage(), picture(2));
-        QCOMPARE(first->child(0)->icon(0).pixmap(18).toImage(), picture(3));
-        QCOMPARE(FMain->TreeList->topLevelItem(0)->icon(0).pixmap(18).toImage(), picture(2));
+        QCOMPARE(FMain->TreeList->NodePicture(first).pixmap(18).toImage(), picture(2));
+        QCOMPARE(FMain->TreeList->NodePicture(first->child(0)).pixmap(18).toImage(), picture(3));
+        QCOMPARE(FMain->TreeList->NodePicture(FMain->TreeList->topLevelItem(0)).pixmap(18).toImage(), picture(2));
         // A merge changes the document.
         QVERIFY(FMain->DataChanged);
         QCOMPARE(FMain->CurrentFile, QFileInfo(path("sample.dat")).absoluteFilePath());
@@ -860,20 +861,40 @@ private slots:
         QCOMPARE(FMain->TreeList->currentItem(), second);
     }
 
+    void treeDrawsThePictureItIsGiven()
+    {
+        // Nodes hold no picture; the tree draws the one it is given as it
+        // would draw a picture held by the node.
+        TEntryTree given;
+        QTreeWidget held;
+        const QIcon picture = FMain->TreeImages.at(1);
+        given.OnGetPicture = [&](const QTreeWidgetItem *) { return picture; };
+        for (QTreeWidget *tree : {static_cast<QTreeWidget *>(&given), &held}) {
+            tree->setHeaderHidden(true);
+            tree->setIconSize(QSize(18, 18));
+            tree->resize(160, 60);
+            new QTreeWidgetItem(tree, {u"고객관리"_qs});
+        }
+        held.topLevelItem(0)->setIcon(0, picture);
+        QCOMPARE(given.grab().toImage(), held.grab().toImage());
+        given.OnGetPicture = nullptr;
+        QVERIFY(given.grab().toImage() != held.grab().toImage());
+    }
+
     void treePicturesFollowTheNodes()
     {
         QVERIFY(openSample());
         QTreeWidgetItem *parent = FMain->TreeList->topLevelItem(0);
         FMain->TreeList->collapseAll();
-        QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
+        QCOMPARE(FMain->TreeList->NodePicture(parent).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
         FMain->actExpand->trigger();
         for (QTreeWidgetItemIterator it(FMain->TreeList, QTreeWidgetItemIterator::HasChildren); *it; ++it)
             QVERIFY((*it)->isExpanded());
-        QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(2).pixmap(18).toImage());
-        QCOMPARE(parent->child(0)->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(3).pixmap(18).toImage());
+        QCOMPARE(FMain->TreeList->NodePicture(parent).pixmap(18).toImage(), FMain->TreeImages.at(2).pixmap(18).toImage());
+        QCOMPARE(FMain->TreeList->NodePicture(parent->child(0)).pixmap(18).toImage(), FMain->TreeImages.at(3).pixmap(18).toImage());
         FMain->acCollapse->trigger();
         QVERIFY(!parent->isExpanded());
-        QCOMPARE(parent->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
+        QCOMPARE(FMain->TreeList->NodePicture(parent).pixmap(18).toImage(), FMain->TreeImages.at(1).pixmap(18).toImage());
     }
 
     // --- Adding, copying and deleting entries --------------------------------
@@ -925,7 +946,7 @@ private slots:
         } else {
             QCOMPARE(added->parent(), selected);
             QVERIFY(selected->isExpanded());
-            QCOMPARE(selected->icon(0).pixmap(18).toImage(), FMain->TreeImages.at(2).pixmap(18).toImage());
+            QCOMPARE(FMain->TreeList->NodePicture(selected).pixmap(18).toImage(), FMain->TreeImages.at(2).pixmap(18).toImage());
         }
         QCOMPARE(MenuManager->Items().Count(), entries + 1);
         TMenuCollectionItem *entry = NodeEntry(added);
