@@ -7,9 +7,10 @@
 // yardstick for opening is loading the same file plus adding as many plain
 // items to a tree widget.
 // A summary prints the growth from 10,000 to 100,000 and opening against its
-// yardstick as ratios.
+// yardstick as ratios, both also taken in turn (the *InTurn benchmarks).
 #include "CacheFill.h"
 #include "Global.h"
+#include "InTurn.h"
 #include "Main.h"
 #include "PermissionTable.h"
 #include "Preview.h"
@@ -318,16 +319,158 @@ void Close(benchmark::State &state)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Taken in turn (see InTurn.h): each round runs an operation at 10,000 and at
+// 100,000 entries, one after the other, so that the growth between the two
+// sizes is not that of the machine's speed between two benchmarks run a
+// minute apart. Each run gets a window of its own, opened with the clock
+// stopped and the caches filled after.
+
+constexpr qsizetype kSmall = 10000;
+constexpr qsizetype kLarge = 100000;
+
+// The window the runs in turn work on; the one before goes first, with the
+// document it left in the menu manager.
+struct TTurnWindow {
+    std::unique_ptr<TfrmMain> Main;
+
+    void Reopen(const QString &file)
+    {
+        Main.reset();
+        MenuManager->Clear();
+        Main = std::make_unique<TfrmMain>();
+        if (!file.isEmpty())
+            Main->OpenMenuFile(file);
+    }
+    // `run` on a window with `file` open, at both sizes in turn; `prepare`
+    // runs untimed on the opened window first. The counter "growth" is the
+    // median ratio of the run at 100,000 entries to the run at 10,000.
+    void Growth(benchmark::State &state, const std::function<QString(qsizetype)> &file,
+                const std::function<void(TfrmMain &)> &prepare, const std::function<bool(TfrmMain &)> &run)
+    {
+        std::vector<TTurn> turns;
+        for (qsizetype entries : {kSmall, kLarge})
+            turns.push_back({[=, this] {
+                                 Reopen(file(entries));
+                                 prepare(*Main);
+                                 FillCachesWithOtherData();
+                             },
+                             [&, this] { return run(*Main); }});
+        const auto seconds = RoundsInTurn(state, turns);
+        Reopen({});
+        state.counters["growth"] = MedianRatio(seconds[1], seconds[0]);
+    }
+};
+
+void nothing(TfrmMain &) {}
+
+bool failed(benchmark::State &state, const char *why)
+{
+    state.SkipWithError(why);
+    return false;
+}
+
+// Opening and its yardstick at both sizes: four runs a round. Counters: the
+// growth of each, and opening against its yardstick at each size.
+void OpenInTurn(benchmark::State &state)
+{
+    TfrmMain main;
+    QTreeWidget tree;
+    TMenuCollection items;
+    // As for Open: into an empty window, and the yardstick into an empty tree.
+    const auto tidy = [&] {
+        tree.clear();
+        items.Clear();
+        main.DoCloseFile();
+        FillCachesWithOtherData();
+    };
+    // The window opens both sizes under one name, as Open opens one file
+    // again and again: opening a file of another name first writes the list
+    // of recent files to the settings (and waits for the disk), which is not
+    // what is measured here.
+    const QString opened = gDir->filePath(QStringLiteral("opened.dat"));
+    std::vector<TTurn> turns;
+    for (qsizetype entries : {kSmall, kLarge}) {
+        turns.push_back({[&, entries] {
+                             tidy();
+                             QFile::remove(opened);
+                             QFile::link(menuFile(entries), opened);
+                         },
+                         [&] { return main.OpenMenuFile(opened) || failed(state, "not opened"); }});
+        turns.push_back({tidy, [&, entries] {
+                             items.SetSaveMode(smText);
+                             items.LoadFromFile(menuFile(entries));
+                             for (qsizetype i = 0; i < items.Count(); ++i)
+                                 new QTreeWidgetItem(&tree, QStringList{static_cast<TMenuCollectionItem *>(items.Items(i))->Caption()});
+                             return tree.topLevelItemCount() == entries || failed(state, "not loaded whole");
+                         }});
+    }
+    const auto seconds = RoundsInTurn(state, turns);
+    tidy();
+    state.counters["growth"] = MedianRatio(seconds[2], seconds[0]);
+    state.counters["yardstick growth"] = MedianRatio(seconds[3], seconds[1]);
+    state.counters["small/yardstick"] = MedianRatio(seconds[0], seconds[1]);
+    state.counters["large/yardstick"] = MedianRatio(seconds[2], seconds[3]);
+}
+
+void ExpandAllInTurn(benchmark::State &state)
+{
+    TTurnWindow().Growth(state, menuFile, [](TfrmMain &main) { main.ExecuteCollapse(); },
+                         [](TfrmMain &main) {
+                             main.ExpandExecute();
+                             return true;
+                         });
+}
+
+void CollapseAllInTurn(benchmark::State &state)
+{
+    TTurnWindow().Growth(state, menuFile, [](TfrmMain &main) { main.ExpandExecute(); },
+                         [](TfrmMain &main) {
+                             main.ExecuteCollapse();
+                             return true;
+                         });
+}
+
+void DeleteDeepBranchInTurn(benchmark::State &state)
+{
+    TTurnWindow().Growth(state, chainFile, [](TfrmMain &main) { main.FocusNode(main.TreeList->topLevelItem(0)); },
+                         [&](TfrmMain &main) {
+                             main.DoDelete();
+                             return main.TreeList->topLevelItemCount() == 0 || failed(state, "not deleted");
+                         });
+}
+
+void CheckInTurn(benchmark::State &state)
+{
+    TTurnWindow().Growth(state, menuFile, nothing, [](TfrmMain &main) {
+        main.ExecuteCheck();
+        return true;
+    });
+}
+
+void CompareInTurn(benchmark::State &state)
+{
+    TTurnWindow().Growth(state, menuFile, nothing,
+                         [&](TfrmMain &main) {
+                             return main.CompareWithFile(main.CurrentFile) || failed(state, "the comparison did not run");
+                         });
+}
+
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Times; // CPU seconds per iteration, by run name
+    std::map<std::string, double> Times;    // CPU seconds per iteration, by run name
+    std::map<std::string, double> Counters; // by benchmark and counter name ("OpenInTurn/growth")
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                Times[run.run_name.function_name + '/' + run.run_name.args] =
-                    run.cpu_accumulated_time / double(run.iterations);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            Times[run.run_name.function_name + '/' + run.run_name.args] =
+                run.cpu_accumulated_time / double(run.iterations);
+            for (const auto &[name, counter] : run.counters)
+                Counters[run.run_name.function_name + '/' + name] = counter.value;
+        }
     }
 };
 
@@ -352,6 +495,13 @@ EDITOR_BENCH(DeleteDeepBranch)->Iterations(10);
 EDITOR_BENCH(Check)->Iterations(10);
 EDITOR_BENCH(Compare)->Iterations(10);
 EDITOR_BENCH(Close)->Iterations(5);
+#define IN_TURN_BENCH(name, rounds) BENCHMARK(name)->UseManualTime()->Iterations(rounds)->Unit(benchmark::kMillisecond)
+IN_TURN_BENCH(OpenInTurn, 15);
+IN_TURN_BENCH(ExpandAllInTurn, 21);
+IN_TURN_BENCH(CollapseAllInTurn, 21);
+IN_TURN_BENCH(DeleteDeepBranchInTurn, 11);
+IN_TURN_BENCH(CheckInTurn, 11);
+IN_TURN_BENCH(CompareInTurn, 11);
 
 int main(int argc, char **argv)
 {
@@ -375,10 +525,25 @@ int main(int argc, char **argv)
                              "PreviewRebuild", "PermissionColumnToggle", "AddAtEnd", "DeleteDeepBranch", "Check", "Compare", "Close"})
         if (time(name, 10000) > 0)
             std::printf("  %-18s %6.2f\n", name, time(name, 100000) / time(name, 10000));
+    const auto counter = [&](const std::string &name) {
+        const auto it = reporter.Counters.find(name);
+        return it == reporter.Counters.end() ? 0.0 : it->second;
+    };
+    if (!reporter.Counters.empty())
+        std::printf("  taken in turn (both sizes in each round, by the wall clock; the median over\n"
+                    "  the rounds of the growth within a round):\n");
+    for (const char *name : {"Open", "ExpandAll", "CollapseAll", "DeleteDeepBranch", "Check", "Compare"})
+        if (const double growth = counter(std::string(name) + "InTurn/growth"); growth > 0)
+            std::printf("  %-18s %6.2f\n", name, growth);
+    if (const double growth = counter("OpenInTurn/yardstick growth"); growth > 0)
+        std::printf("  %-18s %6.2f\n", "LoadAndPlainTree", growth);
     std::printf("Opening against load + plain tree (goal at most 1.0):\n");
     for (int entries : {10000, 100000})
         if (time("LoadAndPlainTree", entries) > 0)
             std::printf("  %6d entries    %6.2f\n", entries, time("Open", entries) / time("LoadAndPlainTree", entries));
+    if (counter("OpenInTurn/small/yardstick") > 0)
+        std::printf("  taken in turn: %.2f at 10,000 entries, %.2f at 100,000\n", counter("OpenInTurn/small/yardstick"),
+                    counter("OpenInTurn/large/yardstick"));
     std::printf("Preview rebuild against opening:\n");
     for (int entries : {10000, 100000})
         if (time("Open", entries) > 0)

@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "CacheFill.h"
 #include "HostWindow.h"
+#include "InTurn.h"
 #include "MenuGenerator.h"
 
 #include "vrelCodePage.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
@@ -481,68 +481,6 @@ void HostOpen(benchmark::State &state, qsizetype entries)
     }
 }
 
-// Timing in turn. The speed of the machines the benchmarks run on drifts by
-// as much as half within minutes (other work on the same host), and the
-// ratio of two benchmarks run minutes apart drifts with it. Here a round
-// times each of a few operations once, by the wall clock, in an order that
-// turns from round to round; a ratio is the median over the rounds of the
-// ratio within a round, whose runs are a fraction of a second apart.
-
-// Seconds that `run` takes; false in `ok` when it failed.
-template <class Run>
-double wallSeconds(Run run, bool &ok)
-{
-    const auto start = std::chrono::steady_clock::now();
-    ok = run() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double medianRatio(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        ratios.push_back(a[i] / b[i]);
-    if (ratios.empty())
-        return 0;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-}
-
-// Rounds of `operations` timed in turn, one untimed round first (the first
-// loads grow the process heap); per operation its seconds in each round.
-// Each operation returns false after telling `state` why it failed; `tidy`
-// runs untimed before each, to free what the one before kept.
-std::vector<std::vector<double>> roundsInTurn(benchmark::State &state,
-                                              const std::vector<std::function<bool()>> &operations,
-                                              const std::function<void()> &tidy)
-{
-    const size_t n = operations.size();
-    std::vector<std::vector<double>> seconds(n);
-    bool ok = true;
-    for (const auto &operation : operations) {
-        tidy();
-        wallSeconds(operation, ok);
-    }
-    size_t round = 0;
-    for (auto _ : state) {
-        if (!ok)
-            break;
-        double total = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const size_t which = (round + k) % n;
-            tidy();
-            const double took = wallSeconds(operations[which], ok);
-            seconds[which].push_back(took);
-            total += took;
-        }
-        state.SetIterationTime(total);
-        ++round;
-    }
-    tidy();
-    return seconds;
-}
-
 // What a load in turn read: kept until the next operation, and freed before
 // it with the clock stopped.
 struct TKeptLoad {
@@ -559,6 +497,14 @@ struct TKeptLoad {
         Items = readCollection(state, path, smText, entries);
         return Items != nullptr;
     }
+    // The loads to time in turn, each after what the one before kept is freed.
+    std::vector<TTurn> Turns(const std::vector<std::function<bool()>> &loads)
+    {
+        std::vector<TTurn> turns;
+        for (const auto &load : loads)
+            turns.push_back({[this] { Tidy(); }, load});
+        return turns;
+    }
 };
 
 // The floor, the plain load and the manager load of the main size's file,
@@ -569,18 +515,16 @@ void LoadsInTurn(benchmark::State &state)
     const QString &path = files(entries).PlainPath;
     QByteArray block(kReadBlock, Qt::Uninitialized);
     TKeptLoad kept;
-    const auto seconds = roundsInTurn(
-        state,
-        {[&] {
-             readAndDecode(path, block);
-             return true;
-         },
-         [&] { return kept.Read(state, path, entries); },
-         [&] { return managerRead(state, path, entries); }},
-        [&] { kept.Tidy(); });
+    const auto seconds = RoundsInTurn(state, kept.Turns({[&] {
+                                                             readAndDecode(path, block);
+                                                             return true;
+                                                         },
+                                                         [&] { return kept.Read(state, path, entries); },
+                                                         [&] { return managerRead(state, path, entries); }}));
+    kept.Tidy();
     MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
-    state.counters["plain/floor"] = medianRatio(seconds[1], seconds[0]);
-    state.counters["manager/floor"] = medianRatio(seconds[2], seconds[0]);
+    state.counters["plain/floor"] = MedianRatio(seconds[1], seconds[0]);
+    state.counters["manager/floor"] = MedianRatio(seconds[2], seconds[0]);
 }
 
 // The plain load and the manager load at the main size and at 1,000,000
@@ -595,16 +539,14 @@ void LoadGrowthInTurn(benchmark::State &state)
     const QString &smallPath = files(small).PlainPath;
     const QString &largePath = files(kScaleEntries).PlainPath;
     TKeptLoad kept;
-    const auto seconds = roundsInTurn(
-        state,
-        {[&] { return kept.Read(state, smallPath, small); },
-         [&] { return kept.Read(state, largePath, kScaleEntries); },
-         [&] { return managerRead(state, smallPath, small); },
-         [&] { return managerRead(state, largePath, kScaleEntries); }},
-        [&] { kept.Tidy(); });
+    const auto seconds = RoundsInTurn(state, kept.Turns({[&] { return kept.Read(state, smallPath, small); },
+                                                         [&] { return kept.Read(state, largePath, kScaleEntries); },
+                                                         [&] { return managerRead(state, smallPath, small); },
+                                                         [&] { return managerRead(state, largePath, kScaleEntries); }}));
+    kept.Tidy();
     MenuManager->Items().SetMaxItems(TXMLCollection::kDefaultMaxItems);
-    state.counters["plain"] = medianRatio(seconds[1], seconds[0]);
-    state.counters["manager"] = medianRatio(seconds[3], seconds[2]);
+    state.counters["plain"] = MedianRatio(seconds[1], seconds[0]);
+    state.counters["manager"] = MedianRatio(seconds[3], seconds[2]);
 }
 
 std::string sized(const char *what, qsizetype entries)
