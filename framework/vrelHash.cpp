@@ -270,11 +270,21 @@ PHashData TVrelHashList::Search(QStringView AKey) const
 
 bool TVrelHashList::Delete(QStringView AKey)
 {
+    return deleteKey(AKey, true, nullptr);
+}
+
+bool TVrelHashList::Delete(QStringView AKey, const void *AData)
+{
+    return deleteKey(AKey, false, AData);
+}
+
+bool TVrelHashList::deleteKey(QStringView AKey, bool anyData, const void *AData)
+{
     QMutexLocker locker(&FSection);
     const quint32 hash = checkedKeyHash(AKey);
     THashSubList &bucket = FTable[hash % quint32(FSize)];
     PHashData p = bucket.search(hash, AKey);
-    return p && bucket.remove(FRecords, p);
+    return p && (anyData || p->Data == AData) && bucket.remove(FRecords, p);
 }
 
 void TVrelHashList::Clear()

@@ -133,6 +133,10 @@ public:
     PHashData Search(QStringView AKey) const;
     // Removes the entry with this key; false when there is none.
     bool Delete(QStringView AKey);
+    // Removes the entry with this key only when its Data is AData; false
+    // when there is none or it stands for something else. One search, under
+    // one taking of the lock.
+    bool Delete(QStringView AKey, const void *AData);
     // Removes every entry; Size and the buckets stay.
     void Clear();
     // Entries in bucket Index, or in the whole table for a negative Index; an
@@ -148,6 +152,9 @@ public:
     int HashOf(QStringView AKey) const;
 
 private:
+    // Removes the entry with this key when anyData is set or its Data is AData.
+    bool deleteKey(QStringView AKey, bool anyData, const void *AData);
+
     mutable QRecursiveMutex FSection;
     int FSize;
     THashDataPool FRecords; // outlives the buckets that point into it

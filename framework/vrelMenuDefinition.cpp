@@ -32,12 +32,8 @@ void enter(TVrelHashList &table, const QString &key, TMenuCollectionItem &item)
 // Removes a key only when it refers to `item`.
 void leave(TVrelHashList &table, const QString &key, const TMenuCollectionItem &item)
 {
-    if (key.isEmpty())
-        return;
-    TVrelHashLock lock(table);
-    const PHashData p = table.Search(key);
-    if (p && p->Data == &item)
-        table.Delete(key);
+    if (!key.isEmpty())
+        table.Delete(key, &item);
 }
 } // namespace
 

@@ -156,6 +156,39 @@ private slots:
         QCOMPARE(list.Count(0), 22 - 3);
     }
 
+    // A key is taken out for an object only while it stands for that object:
+    // a key two entries share stays with the one that entered it first.
+    void deleteForAnObjectTakesOnlyItsOwnKey_data()
+    {
+        QTest::addColumn<int>("stored"); // which object the key stands for: 0 none, 1 or 2
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("its own") << 1 << 1 << true;
+        QTest::newRow("another's") << 1 << 2 << false;
+        QTest::newRow("none, asked for none") << 0 << 0 << true;
+        QTest::newRow("none, asked for one") << 0 << 1 << false;
+        QTest::newRow("one, asked for none") << 1 << 0 << false;
+    }
+    void deleteForAnObjectTakesOnlyItsOwnKey()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, asked);
+        QFETCH(bool, deleted);
+        int objects[3] = {};
+        const auto object = [&](int k) -> void * { return k ? &objects[k] : nullptr; };
+        TVrelHashList list(100);
+        list.Add("k", {}, object(stored));
+        list.Add("other", {}, object(asked));
+        QVERIFY(!list.Delete(u"missing", object(asked)));
+        QCOMPARE(list.Delete(u"k", object(asked)), deleted);
+        const PHashData p = list.Search(u"k");
+        QCOMPARE(p == nullptr, deleted);
+        if (p)
+            QCOMPARE(p->Data, object(stored));
+        QCOMPARE(list.Search(u"other")->Data, object(asked));
+        QCOMPARE(list.Count(), deleted ? 1 : 2);
+    }
+
     void missingKey()
     {
         TVrelHashList list(100);
@@ -231,6 +264,7 @@ private slots:
         QTest::newRow("Search") << 1;
         QTest::newRow("Delete") << 2;
         QTest::newRow("Count past the end") << 3;
+        QTest::newRow("Delete for an object") << 4;
     }
     void emptyKeyIsARangeErrorAndReleasesTheLock()
     {
@@ -242,6 +276,7 @@ private slots:
         case 1: QVERIFY_THROWS_EXCEPTION(ERangeError, list.Search(u"")); break;
         case 2: QVERIFY_THROWS_EXCEPTION(ERangeError, list.Delete(u"")); break;
         case 3: QVERIFY_THROWS_EXCEPTION(ERangeError, list.Count(100)); break;
+        case 4: QVERIFY_THROWS_EXCEPTION(ERangeError, list.Delete(u"", nullptr)); break;
         }
         QCOMPARE(list.Count(), 1);
         // Another thread can still take the lock.
