@@ -120,16 +120,23 @@ void Open(benchmark::State &state)
     }
 }
 
+// The yardstick of opening: the file loaded into `items`, and as many plain
+// items with their captions added to `tree`, both empty before.
+void loadIntoPlainTree(const QString &file, TMenuCollection &items, QTreeWidget &tree)
+{
+    items.SetSaveMode(smText);
+    items.LoadFromFile(file);
+    for (qsizetype i = 0; i < items.Count(); ++i)
+        new QTreeWidgetItem(&tree, QStringList{static_cast<TMenuCollectionItem *>(items.Items(i))->Caption()});
+}
+
 void LoadAndPlainTree(benchmark::State &state)
 {
     const QString file = menuFile(state.range(0));
     QTreeWidget tree;
     TMenuCollection items;
     auto loadAndFill = [&] {
-        items.SetSaveMode(smText);
-        items.LoadFromFile(file);
-        for (qsizetype i = 0; i < items.Count(); ++i)
-            new QTreeWidgetItem(&tree, QStringList{static_cast<TMenuCollectionItem *>(items.Items(i))->Caption()});
+        loadIntoPlainTree(file, items, tree);
         benchmark::DoNotOptimize(tree.topLevelItemCount());
     };
     loadAndFill(); // as Open: the heap is grown before the clock runs
@@ -398,10 +405,7 @@ void OpenInTurn(benchmark::State &state)
                          },
                          [&] { return main.OpenMenuFile(opened) || failed(state, "not opened"); }});
         turns.push_back({tidy, [&, entries] {
-                             items.SetSaveMode(smText);
-                             items.LoadFromFile(menuFile(entries));
-                             for (qsizetype i = 0; i < items.Count(); ++i)
-                                 new QTreeWidgetItem(&tree, QStringList{static_cast<TMenuCollectionItem *>(items.Items(i))->Caption()});
+                             loadIntoPlainTree(menuFile(entries), items, tree);
                              return tree.topLevelItemCount() == entries || failed(state, "not loaded whole");
                          }});
     }
