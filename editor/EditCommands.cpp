@@ -220,7 +220,7 @@ void TNodesCommand::takeOut()
     FIndexes.clear();
     for (const auto &entry : entries)
         FIndexes.push_back(entry.first);
-    FEntries = MenuManager->Items().ExtractItems(FIndexes);
+    FEntries = MenuManager->ExtractItems(FIndexes);
     FOut = true;
 }
 

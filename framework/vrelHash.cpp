@@ -167,6 +167,23 @@ bool THashSubList::remove(THashDataPool &pool, PHashData p)
     return false;
 }
 
+void THashSubList::fetchSlots() const
+{
+    if (FCount == 0 || index())
+        return;
+    __builtin_prefetch(hashes());
+    __builtin_prefetch(records());
+    __builtin_prefetch(records() + FCount - 1);
+}
+
+void THashSubList::fetchRecord(quint32 hash) const
+{
+    if (index())
+        return;
+    if (const quint32 i = nextOfHash(hash, 0); i < FCount)
+        __builtin_prefetch(records()[i]);
+}
+
 void THashSubList::clear()
 {
     dropIndex();
@@ -285,6 +302,35 @@ bool TVrelHashList::deleteKey(QStringView AKey, bool anyData, const void *AData)
     THashSubList &bucket = FTable[hash % quint32(FSize)];
     PHashData p = bucket.search(hash, AKey);
     return p && (anyData || p->Data == AData) && bucket.remove(FRecords, p);
+}
+
+void TVrelHashList::DeleteEach(const std::vector<THashKeyFor> &keys)
+{
+    const size_t n = keys.size();
+    std::vector<quint32> hashes(n);
+    for (size_t i = 0; i < n; ++i)
+        hashes[i] = checkedKeyHash(keys[i].Key);
+    QMutexLocker locker(&FSection);
+    const auto bucketOf = [&](size_t i) -> THashSubList & { return FTable[hashes[i] % quint32(FSize)]; };
+    // Key i has its bucket fetched at step i, the bucket's slots at step
+    // i + kApart, its record at step i + 2 kApart, and is deleted at step
+    // i + 3 kApart: what each step reads has come in by then, and the
+    // fetches of some twenty keys are under way at once.
+    constexpr size_t kApart = 8;
+    for (size_t step = 0; step < n + 3 * kApart; ++step) {
+        if (step < n)
+            __builtin_prefetch(&bucketOf(step));
+        if (step >= kApart && step - kApart < n)
+            bucketOf(step - kApart).fetchSlots();
+        if (step >= 2 * kApart && step - 2 * kApart < n)
+            bucketOf(step - 2 * kApart).fetchRecord(hashes[step - 2 * kApart]);
+        if (step >= 3 * kApart) {
+            const size_t i = step - 3 * kApart;
+            THashSubList &bucket = bucketOf(i);
+            if (const PHashData p = bucket.search(hashes[i], keys[i].Key); p && p->Data == keys[i].Data)
+                bucket.remove(FRecords, p);
+        }
+    }
 }
 
 void TVrelHashList::Clear()

@@ -23,6 +23,12 @@ struct THashData {
 };
 using PHashData = THashData *;
 
+// A key and the object it is to stand for, for the operations on many keys.
+struct THashKeyFor {
+    QString Key;
+    const void *Data = nullptr;
+};
+
 // The records of one table, made in blocks and reused once deleted: a table
 // of many keys costs an allocation per block of records rather than one per
 // key, and emptying the table frees the blocks in one pass.
@@ -81,6 +87,11 @@ private:
     bool remove(THashDataPool &pool, PHashData p);
     // Forgets every record; the pool frees them.
     void clear();
+    // Asks the processor to bring in the bucket's slots; then, once they are
+    // in, the record of the first slot with `hash`. Hints only: nothing
+    // changes, and a bucket with an index is left alone.
+    void fetchSlots() const;
+    void fetchRecord(quint32 hash) const;
 
     struct TKeyHasher {
         size_t operator()(QStringView key) const noexcept { return qHash(key, QHashSeed::globalSeed()); }
@@ -137,6 +148,12 @@ public:
     // when there is none or it stands for something else. One search, under
     // one taking of the lock.
     bool Delete(QStringView AKey, const void *AData);
+    // Deletes each key as Delete(Key, Data) does, under one taking of the
+    // lock. While one key is deleted, the buckets and records of the keys
+    // further on are fetched from memory: a long list of keys spread over a
+    // large table does not wait for memory at every key. An empty key raises
+    // a range error before any key is deleted.
+    void DeleteEach(const std::vector<THashKeyFor> &keys);
     // Removes every entry; Size and the buckets stay.
     void Clear();
     // Entries in bucket Index, or in the whole table for a negative Index; an

@@ -2,6 +2,7 @@
 
 #include "vrelErrors.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -11,15 +12,18 @@
 #include <vector>
 
 namespace {
-// The key an entry's caption is entered under.
-QString captionKey(const TMenuCollectionItem &item)
-{
-    return TrimControl(item.Caption());
-}
+// The keys an entry is entered under in the three lookup tables; empty where
+// it has none.
+struct TEntryKeys {
+    QString Caption;
+    QString Code;
+    QString Param;
+};
 
-bool hasCodeKey(const TMenuCollectionItem &item)
+TEntryKeys keysOf(const TMenuCollectionItem &item)
 {
-    return !item.Command().isEmpty() && item.Command() != u"0000";
+    const bool hasCode = !item.Command().isEmpty() && item.Command() != u"0000";
+    return {TrimControl(item.Caption()), hasCode ? item.Command() : QString(), item.Parameters()};
 }
 
 // Adds a key unless it is empty; a key already present keeps its first entry.
@@ -34,6 +38,13 @@ void leave(TVrelHashList &table, const QString &key, const TMenuCollectionItem &
 {
     if (!key.isEmpty())
         table.Delete(key, &item);
+}
+
+// Lists a key to be removed when it refers to `item`, unless it is empty.
+void listToLeave(std::vector<THashKeyFor> &keys, QString &&key, const TMenuCollectionItem &item)
+{
+    if (!key.isEmpty())
+        keys.push_back({std::move(key), &item});
 }
 } // namespace
 
@@ -231,9 +242,9 @@ void TMenuDefinition::Clear()
     FListParam.Clear();
     FListCaption.Clear();
     FModule.Clear();
-    FEmptying = true;
+    FKeysLeaveTogether = true;
     FItems.Clear();
-    FEmptying = false;
+    FKeysLeaveTogether = false;
 }
 
 void TMenuDefinition::RegisterItem(TMenuCollectionItem &AItem)
@@ -257,22 +268,55 @@ void TMenuDefinition::ReadEnded() noexcept
 
 void TMenuDefinition::enterKeys(TMenuCollectionItem &AItem)
 {
-    enter(FListCaption, captionKey(AItem), AItem);
-    if (hasCodeKey(AItem))
-        enter(FListCode, AItem.Command(), AItem);
-    enter(FListParam, AItem.Parameters(), AItem);
+    const TEntryKeys keys = keysOf(AItem);
+    enter(FListCaption, keys.Caption, AItem);
+    enter(FListCode, keys.Code, AItem);
+    enter(FListParam, keys.Param, AItem);
     if (!AItem.Parameters().isEmpty() && !AItem.ModuleName().isEmpty())
         FModule.Add(AItem.ModuleName() + u'=' + AItem.Parameters());
 }
 
+std::vector<std::unique_ptr<TXMLCollectionItem>> TMenuDefinition::ExtractItems(const std::vector<qsizetype> &indexes)
+{
+    std::vector<std::unique_ptr<TXMLCollectionItem>> taken;
+    FKeysLeaveTogether = true;
+    try {
+        taken = FItems.ExtractItems(indexes);
+    } catch (...) {
+        FKeysLeaveTogether = false; // nothing was taken
+        throw;
+    }
+    FKeysLeaveTogether = false;
+    // A slice of the entries at a time, so that their keys stay in the
+    // caches between listing them and deleting them.
+    constexpr size_t kSlice = 256;
+    std::vector<THashKeyFor> captions, codes, params;
+    for (size_t from = 0; from < taken.size(); from += kSlice) {
+        captions.clear();
+        codes.clear();
+        params.clear();
+        for (size_t i = from; i < std::min(from + kSlice, taken.size()); ++i) {
+            const auto &entry = static_cast<const TMenuCollectionItem &>(*taken[i]);
+            TEntryKeys keys = keysOf(entry);
+            listToLeave(captions, std::move(keys.Caption), entry);
+            listToLeave(codes, std::move(keys.Code), entry);
+            listToLeave(params, std::move(keys.Param), entry);
+        }
+        FListCaption.DeleteEach(captions);
+        FListCode.DeleteEach(codes);
+        FListParam.DeleteEach(params);
+    }
+    return taken;
+}
+
 void TMenuDefinition::UnregisterItem(TMenuCollectionItem &AItem)
 {
-    if (FEmptying)
+    if (FKeysLeaveTogether)
         return;
-    leave(FListCaption, captionKey(AItem), AItem);
-    if (hasCodeKey(AItem))
-        leave(FListCode, AItem.Command(), AItem);
-    leave(FListParam, AItem.Parameters(), AItem);
+    const TEntryKeys keys = keysOf(AItem);
+    leave(FListCaption, keys.Caption, AItem);
+    leave(FListCode, keys.Code, AItem);
+    leave(FListParam, keys.Param, AItem);
     // The module table holds names only, no reference to the entry.
 }
 

@@ -9,6 +9,8 @@
 #include "vrelMenuData.h"
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 class VREL_EXPORT TMenuDefinition : public TMenuCollectionOwner {
 public:
@@ -37,6 +39,10 @@ public:
     void Append(const QString &AFileName);
     // Empties Items, the three lookup tables and the module table.
     void Clear();
+    // Takes the entries at these indexes out of Items, as Items().ExtractItems
+    // does, and their keys out of the lookup tables, all at once: on many
+    // entries faster than each entry's keys on their own.
+    std::vector<std::unique_ptr<TXMLCollectionItem>> ExtractItems(const std::vector<qsizetype> &indexes);
 
     // Enters an entry into the lookup tables and the module table. An empty
     // key (a caption of blanks only, an empty frame name) is passed over; the
@@ -77,6 +83,9 @@ private:
     TVrelHashList FListParam{20000};
     TVrelHashList FListCaption{20000};
     TModuleManager FModule;
-    bool FEmptying = false;
+    // Set while entries leave Items whose keys are taken out all at once
+    // (the tables emptied before, or the keys taken out after):
+    // UnregisterItem passes them over.
+    bool FKeysLeaveTogether = false;
     TRegistrar *FRegistrar = nullptr; // while Load reads a file
 };

@@ -189,6 +189,57 @@ private slots:
         QCOMPARE(list.Count(), deleted ? 1 : 2);
     }
 
+    // Many keys deleted at once end as deleting each on its own would: in
+    // tables whose buckets are long and indexed (2 buckets), mid-sized (7)
+    // or mostly single (20,000), with keys for their own object, keys for
+    // another object, keys named twice and keys not in the table.
+    void deleteEachIsDeletingEachOnItsOwn_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("2 buckets") << 2;
+        QTest::newRow("7 buckets") << 7;
+        QTest::newRow("20000 buckets") << 20000;
+    }
+    void deleteEachIsDeletingEachOnItsOwn()
+    {
+        QFETCH(int, size);
+        constexpr int kKeys = 1000;
+        std::vector<int> objects(kKeys);
+        TVrelHashList together(size), alone(size);
+        for (int i = 0; i < kKeys; ++i)
+            for (TVrelHashList *list : {&together, &alone})
+                QVERIFY(list->Add(u"키%1"_qs.arg(i), {}, &objects[size_t(i)]));
+        std::vector<THashKeyFor> keys;
+        for (int i = 0; i < kKeys + 50; ++i) {
+            const QString key = u"키%1"_qs.arg(i);
+            switch (i % 4) {
+            case 0: keys.push_back({key, i < kKeys ? &objects[size_t(i)] : nullptr}); break;
+            case 1: keys.push_back({key, &objects[size_t((i + 1) % kKeys)]}); break;
+            case 2: keys.push_back({key, i < kKeys ? &objects[size_t(i)] : nullptr}); keys.push_back(keys.back()); break;
+            default: break;
+            }
+        }
+        together.DeleteEach(keys);
+        for (const THashKeyFor &key : keys)
+            alone.Delete(key.Key, key.Data);
+        QCOMPARE(together.Count(), alone.Count());
+        QVERIFY(together.Count() < kKeys && together.Count() > kKeys / 4);
+        for (int i = 0; i < kKeys; ++i) {
+            const QString key = u"키%1"_qs.arg(i);
+            const PHashData a = together.Search(key), b = alone.Search(key);
+            QCOMPARE(a ? a->Data : nullptr, b ? b->Data : nullptr);
+        }
+    }
+
+    void deleteEachOfAnEmptyKeyDeletesNothing()
+    {
+        TVrelHashList list(100);
+        int object = 0;
+        list.Add("a", {}, &object);
+        QVERIFY_THROWS_EXCEPTION(ERangeError, list.DeleteEach({{u"a"_qs, &object}, {QString(), &object}}));
+        QCOMPARE(list.Search(u"a")->Data, &object);
+    }
+
     void missingKey()
     {
         TVrelHashList list(100);

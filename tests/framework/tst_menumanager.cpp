@@ -362,6 +362,54 @@ private slots:
         QCOMPARE(m.FindIndex("3000"), 3);
     }
 
+    // Entries taken out together lose the keys they would lose taken out one
+    // by one, and keep the others: the manager answers every lookup as one
+    // from which the same entries were deleted one at a time.
+    void extractingEntriesRemovesTheirKeys_data()
+    {
+        QTest::addColumn<std::vector<qsizetype>>("indexes");
+        QTest::newRow("none") << std::vector<qsizetype>{};
+        QTest::newRow("an entry sharing keys it does not hold") << std::vector<qsizetype>{2};
+        QTest::newRow("the holder of shared keys") << std::vector<qsizetype>{1};
+        QTest::newRow("holder and sharer") << std::vector<qsizetype>{1, 2};
+        QTest::newRow("first, code 0000 and last") << std::vector<qsizetype>{0, 3, 5};
+        QTest::newRow("all") << std::vector<qsizetype>{0, 1, 2, 3, 4, 5};
+    }
+    void extractingEntriesRemovesTheirKeys()
+    {
+        QFETCH(std::vector<qsizetype>, indexes);
+        TVrelMenuManager together, alone;
+        QVERIFY(together.SetFileName(FLookupFile));
+        QVERIFY(alone.SetFileName(FLookupFile));
+        const auto taken = together.ExtractItems(indexes);
+        QCOMPARE(taken.size(), indexes.size());
+        for (auto index = indexes.rbegin(); index != indexes.rend(); ++index)
+            alone.Items().Delete(*index);
+        QCOMPARE(together.Count(), alone.Count());
+        // -1 for no entry, -2 for an entry no longer in the manager's list.
+        const auto place = [](const TMenuCollectionItem *entry) {
+            return !entry ? -1 : entry->Collection() ? entry->Index() : -2;
+        };
+        for (const char *code : {"1010", "0000", "2000", "3000"})
+            QCOMPARE(place(together.FindByCode(code)), place(alone.FindByCode(code)));
+        for (const QString &caption : {u"고객관리"_qs, u"[1010] 신규고객 등록"_qs, u"zero"_qs, u"after"_qs})
+            QCOMPARE(place(together.FindByCaption(caption)), place(alone.FindByCaption(caption)));
+        for (const char *frames : {"FRAMEA", "LOWER,X", "P1,,P2"})
+            QCOMPARE(place(together.FindByParam(frames)), place(alone.FindByParam(frames)));
+    }
+
+    void extractingBadIndexesLeavesTheKeys()
+    {
+        TVrelMenuManager m;
+        QVERIFY(m.SetFileName(FLookupFile));
+        QVERIFY_THROWS_EXCEPTION(EListError, m.ExtractItems({3, 1}));
+        QCOMPARE(m.Count(), 6);
+        QCOMPARE(m.FindIndex("1010"), 1);
+        // An entry removed on its own afterwards still takes its keys along.
+        m.Items().Delete(1);
+        QCOMPARE(m.FindByParam("FRAMEA"), nullptr);
+    }
+
     void appendAddsACompressedFile()
     {
         const QString extra = writeFile(
