@@ -226,10 +226,8 @@ void TNodesCommand::takeOut()
 
 void TNodesCommand::putBack()
 {
-    MenuManager->Items().InsertItems(FIndexes, std::move(FEntries));
+    MenuManager->InsertItems(FIndexes, std::move(FEntries));
     FEntries.clear();
-    for (qsizetype index : FIndexes)
-        MenuManager->RegisterItem(*static_cast<TMenuCollectionItem *>(MenuManager->Items().Items(index)));
     for (const Root &root : FRoots) {
         putNode(FTree, root.Parent, root.Index, root.Node);
         expand(root.Expanded);

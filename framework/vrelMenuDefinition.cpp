@@ -309,6 +309,15 @@ std::vector<std::unique_ptr<TXMLCollectionItem>> TMenuDefinition::ExtractItems(c
     return taken;
 }
 
+void TMenuDefinition::InsertItems(const std::vector<qsizetype> &indexes,
+                                  std::vector<std::unique_ptr<TXMLCollectionItem>> items)
+{
+    FItems.InsertItems(indexes, std::move(items));
+    const TRegistering registering(*this);
+    for (qsizetype index : indexes)
+        RegisterItem(*FItems.Items(index));
+}
+
 void TMenuDefinition::UnregisterItem(TMenuCollectionItem &AItem)
 {
     if (FKeysLeaveTogether)

@@ -43,6 +43,9 @@ public:
     // does, and their keys out of the lookup tables, all at once: on many
     // entries faster than each entry's keys on their own.
     std::vector<std::unique_ptr<TXMLCollectionItem>> ExtractItems(const std::vector<qsizetype> &indexes);
+    // Puts entries back into Items at these indexes, as Items().InsertItems
+    // does, and registers each of them, the tables' locks taken once.
+    void InsertItems(const std::vector<qsizetype> &indexes, std::vector<std::unique_ptr<TXMLCollectionItem>> items);
 
     // Enters an entry into the lookup tables and the module table. An empty
     // key (a caption of blanks only, an empty frame name) is passed over; the

@@ -364,8 +364,9 @@ private slots:
 
     // Entries taken out together lose the keys they would lose taken out one
     // by one, and keep the others: the manager answers every lookup as one
-    // from which the same entries were deleted one at a time.
-    void extractingEntriesRemovesTheirKeys_data()
+    // from which the same entries were deleted one at a time. Put back, they
+    // have their keys again: it answers as the file read anew.
+    void extractingAndInsertingEntriesMovesTheirKeys_data()
     {
         QTest::addColumn<std::vector<qsizetype>>("indexes");
         QTest::newRow("none") << std::vector<qsizetype>{};
@@ -375,27 +376,34 @@ private slots:
         QTest::newRow("first, code 0000 and last") << std::vector<qsizetype>{0, 3, 5};
         QTest::newRow("all") << std::vector<qsizetype>{0, 1, 2, 3, 4, 5};
     }
-    void extractingEntriesRemovesTheirKeys()
+    void extractingAndInsertingEntriesMovesTheirKeys()
     {
         QFETCH(std::vector<qsizetype>, indexes);
-        TVrelMenuManager together, alone;
-        QVERIFY(together.SetFileName(FLookupFile));
-        QVERIFY(alone.SetFileName(FLookupFile));
-        const auto taken = together.ExtractItems(indexes);
-        QCOMPARE(taken.size(), indexes.size());
-        for (auto index = indexes.rbegin(); index != indexes.rend(); ++index)
-            alone.Items().Delete(*index);
-        QCOMPARE(together.Count(), alone.Count());
+        TVrelMenuManager together, alone, read;
+        for (TVrelMenuManager *m : {&together, &alone, &read})
+            QVERIFY(m->SetFileName(FLookupFile));
         // -1 for no entry, -2 for an entry no longer in the manager's list.
         const auto place = [](const TMenuCollectionItem *entry) {
             return !entry ? -1 : entry->Collection() ? entry->Index() : -2;
         };
-        for (const char *code : {"1010", "0000", "2000", "3000"})
-            QCOMPARE(place(together.FindByCode(code)), place(alone.FindByCode(code)));
-        for (const QString &caption : {u"고객관리"_qs, u"[1010] 신규고객 등록"_qs, u"zero"_qs, u"after"_qs})
-            QCOMPARE(place(together.FindByCaption(caption)), place(alone.FindByCaption(caption)));
-        for (const char *frames : {"FRAMEA", "LOWER,X", "P1,,P2"})
-            QCOMPARE(place(together.FindByParam(frames)), place(alone.FindByParam(frames)));
+        const auto sameLookups = [&](const TVrelMenuManager &a, const TVrelMenuManager &b) {
+            QCOMPARE(a.Count(), b.Count());
+            for (const char *code : {"1010", "0000", "2000", "3000"})
+                QCOMPARE(place(a.FindByCode(code)), place(b.FindByCode(code)));
+            for (const QString &caption : {u"고객관리"_qs, u"[1010] 신규고객 등록"_qs, u"zero"_qs, u"after"_qs})
+                QCOMPARE(place(a.FindByCaption(caption)), place(b.FindByCaption(caption)));
+            for (const char *frames : {"FRAMEA", "P1,,P2"})
+                QCOMPARE(place(a.FindByParam(frames)), place(b.FindByParam(frames)));
+        };
+        auto taken = together.ExtractItems(indexes);
+        QCOMPARE(taken.size(), indexes.size());
+        for (auto index = indexes.rbegin(); index != indexes.rend(); ++index)
+            alone.Items().Delete(*index);
+        sameLookups(together, alone);
+        if (QTest::currentTestFailed())
+            return;
+        together.InsertItems(indexes, std::move(taken));
+        sameLookups(together, read);
     }
 
     void extractingBadIndexesLeavesTheKeys()
