@@ -4,6 +4,11 @@
 #include "vrelErrors.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,6 +16,51 @@ namespace {
 {
     throw EConvertError(QStringLiteral("The code page %1 is not available on this system")
                             .arg(QLatin1StringView(name)));
+}
+
+// Most of a menu file is ASCII: tags, codes, numbers. These two widen or
+// narrow its ASCII runs sixteen characters at a time and return how many
+// characters they took from the start; the caller goes on one character at a
+// time from there. `to` has room for `count` characters.
+
+// Bytes to UTF-16. A block that holds a byte above 0x7F is widened whole, but
+// only its characters before that byte count.
+qsizetype widenAscii(const unsigned char *from, qsizetype count, char16_t *to)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + std::countr_zero(unsigned(high));
+    }
+#endif
+    for (; i < count && from[i] < 0x80; ++i)
+        to[i] = from[i];
+    return i;
+}
+
+// UTF-16 to bytes, sixteen characters while all of them are below 0x80.
+qsizetype narrowAscii(const char16_t *from, qsizetype count, char *to)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 8));
+        const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < count && from[i] < 0x80; ++i)
+        to[i] = char(from[i]);
+    return i;
 }
 
 } // namespace
@@ -43,12 +93,14 @@ void appendCodePage(QByteArray &out, QStringView text)
     // Menu files are mostly ASCII with short Korean texts: both directions
     // look characters up in the tables made when the library was built.
     const TCodePageTables &t = kCodePageTables;
+    const char16_t *chars = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            *p++ = char(c);
-            continue;
-        }
+        const qsizetype run = narrowAscii(chars + i, text.size() - i, p);
+        p += run;
+        i += run;
+        if (i == text.size())
+            break;
+        const char16_t c = chars[i];
         const quint16 code = t.Encode[c];
         if (code > 0xFF)
             *p++ = char(code >> 8);
@@ -57,7 +109,7 @@ void appendCodePage(QByteArray &out, QStringView text)
             continue;
         }
         *p++ = '?';
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(chars[i + 1]))
             ++i; // one character, one "?"
     }
     out.resize(p - out.constData());
@@ -76,14 +128,16 @@ QString fromCodePage(QByteArrayView bytes, qsizetype *invalid)
     char16_t *p = reinterpret_cast<char16_t *>(out.data());
     const TCodePageTables &t = kCodePageTables;
     qsizetype bad = 0;
+    const auto *from = reinterpret_cast<const unsigned char *>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            *p++ = b;
-            continue;
-        }
+        const qsizetype run = widenAscii(from + i, bytes.size() - i, p);
+        p += run;
+        i += run;
+        if (i == bytes.size())
+            break;
+        const unsigned char b = from[i];
         if (i + 1 < bytes.size()) {
-            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            const unsigned char trail = from[i + 1];
             if (const char16_t c = t.Decode[quint16(b << 8 | trail)]) {
                 *p++ = c;
                 ++i;

@@ -105,6 +105,31 @@ private slots:
         QCOMPARE(counted, invalid);
     }
 
+    // Long ASCII runs are converted many characters at a time: a Korean
+    // character or a bad byte must come out the same wherever it falls in
+    // such a run, at the edges of its blocks above all.
+    void charactersAnywhereInAsciiRuns_data()
+    {
+        QTest::addColumn<int>("at");
+        for (int at : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 46, 47})
+            QTest::addRow("at %d", at) << at;
+    }
+    void charactersAnywhereInAsciiRuns()
+    {
+        QFETCH(int, at);
+        const QByteArray ascii = "<Caption>0123456789abcdefghijklmnopqrstuvwxyz.</";
+        const QByteArray before = ascii.first(at);
+        const QByteArray after = ascii.sliced(at);
+        const QString text = QString::fromLatin1(before) + u"고"_qs + QString::fromLatin1(after);
+        const QByteArray bytes = before + "\xB0\xED" + after;
+        QCOMPARE(toCodePage(text), bytes);
+        QCOMPARE(fromCodePage(bytes), text);
+        qsizetype invalid = -1;
+        QCOMPARE(fromCodePage(before + "\xC7" + after, &invalid),
+                 QString::fromLatin1(before) + u"?"_qs + QString::fromLatin1(after));
+        QCOMPARE(invalid, qsizetype(1));
+    }
+
     // Characters that are not shown (and that the converter underneath drops)
     // still take their place as "?".
     void invisibleCharactersBecomeQuestionMarks_data()
