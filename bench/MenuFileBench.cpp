@@ -197,7 +197,20 @@ private:
 };
 
 // Floor of plain saving: encoding the text of the file from UTF-16 to the
-// code page and writing the bytes, block by block.
+// code page and writing the bytes, block by block (`block` is the buffer for
+// them, empty). False when the file could not be written.
+bool encodeAndWrite(const QString &text, const QString &path, QByteArray &block)
+{
+    const qsizetype chars = kWriteBlock / 2;
+    TBlockFile out(path);
+    for (qsizetype at = 0; at < text.size(); at += chars) {
+        appendCodePage(block, QStringView(text).sliced(at, std::min(chars, text.size() - at)));
+        out.Write(block);
+        block.truncate(0);
+    }
+    return out.Commit();
+}
+
 void EncodeAndWrite(benchmark::State &state, qsizetype entries)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -206,17 +219,10 @@ void EncodeAndWrite(benchmark::State &state, qsizetype entries)
     }
     const TMenuFiles &f = files(entries);
     const QString text = entries == BenchEntries() ? plainText() : fromCodePage(readAll(f.PlainPath));
-    const qsizetype chars = kWriteBlock / 2;
     QByteArray block;
     block.reserve(kWriteBlock + 64 * 1024);
     for (auto _ : state) {
-        TBlockFile out(f.SavePath);
-        for (qsizetype at = 0; at < text.size(); at += chars) {
-            appendCodePage(block, QStringView(text).sliced(at, std::min(chars, text.size() - at)));
-            out.Write(block);
-            block.truncate(0);
-        }
-        if (!out.Commit()) {
+        if (!encodeAndWrite(text, f.SavePath, block)) {
             state.SkipWithError("the file could not be written");
             break;
         }
@@ -241,27 +247,32 @@ void Deflate(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// Floor of compressed saving: deflating the plain text and writing the
-// stream, block by block.
+// Floor of compressed saving: deflating the plain bytes and writing the
+// stream, block by block. False when the file could not be written.
+bool deflateAndWrite(const QByteArray &bytes, const QString &path)
+{
+    TBlockFile out(path);
+    QByteArray packed;
+    TZCompressor compressor(TCompressionLevel::clDefault, [&](QByteArrayView piece) {
+        packed += piece;
+        if (packed.size() >= kWriteBlock) {
+            out.Write(packed);
+            packed.truncate(0);
+        }
+    });
+    for (qsizetype at = 0; at < bytes.size(); at += kWriteBlock)
+        compressor.Write(QByteArrayView(bytes).sliced(at, std::min(kWriteBlock, bytes.size() - at)));
+    compressor.Finish();
+    out.Write(packed);
+    return out.Commit();
+}
+
 void DeflateAndWrite(benchmark::State &state)
 {
     const TMenuFiles &f = files();
     const QByteArray &bytes = plainBytes();
     for (auto _ : state) {
-        TBlockFile out(f.SavePath);
-        QByteArray packed;
-        TZCompressor compressor(TCompressionLevel::clDefault, [&](QByteArrayView piece) {
-            packed += piece;
-            if (packed.size() >= kWriteBlock) {
-                out.Write(packed);
-                packed.truncate(0);
-            }
-        });
-        for (qsizetype at = 0; at < bytes.size(); at += kWriteBlock)
-            compressor.Write(QByteArrayView(bytes).sliced(at, std::min(kWriteBlock, bytes.size() - at)));
-        compressor.Finish();
-        out.Write(packed);
-        if (!out.Commit()) {
+        if (!deflateAndWrite(bytes, f.SavePath)) {
             state.SkipWithError("the file could not be written");
             break;
         }
@@ -382,6 +393,14 @@ void ManagerLoad(benchmark::State &state, qsizetype entries)
     state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
+// The definition of `f` saved to its save path in `mode`.
+void saveAs(TMenuFiles &f, TSaveMode mode)
+{
+    f.Items.SetSaveMode(mode);
+    f.Items.SaveToFile(f.SavePath);
+    f.Items.SetSaveMode(smText);
+}
+
 void save(benchmark::State &state, qsizetype entries, TSaveMode mode)
 {
     if (entries == kScaleEntries && !roomFor(entries)) {
@@ -389,10 +408,8 @@ void save(benchmark::State &state, qsizetype entries, TSaveMode mode)
         return;
     }
     TMenuFiles &f = files(entries);
-    f.Items.SetSaveMode(mode);
     for (auto _ : state)
-        f.Items.SaveToFile(f.SavePath);
-    f.Items.SetSaveMode(smText);
+        saveAs(f, mode);
     state.SetBytesProcessed(state.iterations() * f.PlainSize);
 }
 
@@ -549,6 +566,44 @@ void LoadGrowthInTurn(benchmark::State &state)
     state.counters["manager"] = MedianRatio(seconds[3], seconds[2]);
 }
 
+// The saves of the main size's definition and their floors, in turn: encode
+// and write, plain save, deflate and write, compressed save.
+void SavesInTurn(benchmark::State &state)
+{
+    TMenuFiles &f = files();
+    const QString &text = plainText();
+    const QByteArray &bytes = plainBytes();
+    QByteArray block;
+    block.reserve(kWriteBlock + 64 * 1024);
+    const auto written = [&](bool ok) {
+        if (!ok)
+            state.SkipWithError("the file could not be written");
+        return ok;
+    };
+    const auto nothing = [] {};
+    const auto seconds = RoundsInTurn(state, {{nothing, [&] { return written(encodeAndWrite(text, f.SavePath, block)); }},
+                                              {nothing, [&] { saveAs(f, smText); return true; }},
+                                              {nothing, [&] { return written(deflateAndWrite(bytes, f.SavePath)); }},
+                                              {nothing, [&] { saveAs(f, smBinary); return true; }}});
+    state.counters["plain/floor"] = MedianRatio(seconds[1], seconds[0]);
+    state.counters["compressed/floor"] = MedianRatio(seconds[3], seconds[2]);
+}
+
+// The plain save at the main size and at 1,000,000 entries, in turn.
+void SaveGrowthInTurn(benchmark::State &state)
+{
+    if (!roomFor(kScaleEntries)) {
+        state.SkipWithError("too little room on the disk");
+        return;
+    }
+    TMenuFiles &small = files(BenchEntries());
+    TMenuFiles &large = files(kScaleEntries);
+    const auto nothing = [] {};
+    const auto seconds = RoundsInTurn(state, {{nothing, [&] { saveAs(small, smText); return true; }},
+                                              {nothing, [&] { saveAs(large, smText); return true; }}});
+    state.counters["plain"] = MedianRatio(seconds[1], seconds[0]);
+}
+
 std::string sized(const char *what, qsizetype entries)
 {
     return std::string(what) + '/' + std::to_string(entries);
@@ -596,6 +651,8 @@ const bool gRegistered = [] {
     scale("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, kScaleEntries); });
     add("LoadsInTurn", LoadsInTurn)->UseManualTime()->MinTime(6);
     add("LoadGrowthInTurn", LoadGrowthInTurn)->UseManualTime()->Iterations(3);
+    add("SavesInTurn", SavesInTurn)->UseManualTime()->MinTime(6);
+    add("SaveGrowthInTurn", SaveGrowthInTurn)->UseManualTime()->Iterations(3);
     return true;
 }();
 
@@ -680,13 +737,19 @@ void ReportMenuFileSummary(const TBenchTimes &times, const TBenchCounters &count
                         time("MenuDiff") / (2 * time("PlainLoad")));
     }
 
-    if (counter("LoadsInTurn/manager/floor") > 0)
-        std::printf("Taken in turn (each round times the floor read+decode, the plain load and the\n"
-                    "manager load once, by the wall clock; the median over the rounds of the ratio\n"
-                    "within a round):\n"
-                    "  plain load against its floor   %6.2fx\n"
-                    "  manager load against its floor %6.2fx (goal <= 2.0x)\n",
+    const bool loadsInTurn = counter("LoadsInTurn/manager/floor") > 0;
+    const bool savesInTurn = counter("SavesInTurn/compressed/floor") > 0;
+    if (loadsInTurn || savesInTurn)
+        std::printf("Taken in turn (each round times an operation and its floor once, by the wall\n"
+                    "clock; the median over the rounds of the ratio within a round):\n");
+    if (loadsInTurn)
+        std::printf("  plain load against read+decode     %6.2fx\n"
+                    "  manager load against read+decode   %6.2fx (goal <= 2.0x)\n",
                     counter("LoadsInTurn/plain/floor"), counter("LoadsInTurn/manager/floor"));
+    if (savesInTurn)
+        std::printf("  plain save against encode+write    %6.2fx (goal <= 3.0x)\n"
+                    "  compressed save against deflate+write %4.2fx (goal <= 1.3x)\n",
+                    counter("SavesInTurn/plain/floor"), counter("SavesInTurn/compressed/floor"));
 
     std::printf("Tear-down as a ratio to the manager load of %lld entries, and its growth from\n"
                 "10,000 to 100,000 entries (goal: below 1.0x, growth <= 11x):\n",
@@ -731,6 +794,8 @@ void ReportMenuFileSummary(const TBenchTimes &times, const TBenchCounters &count
             std::printf("  taken in turn (both sizes in each round, by the wall clock; the median over\n"
                         "  the rounds): PlainLoad %5.2fx, ManagerLoad %5.2fx\n",
                         counter("LoadGrowthInTurn/plain"), counter("LoadGrowthInTurn/manager"));
+        if (counter("SaveGrowthInTurn/plain") > 0)
+            std::printf("  taken in turn: PlainSave %5.2fx\n", counter("SaveGrowthInTurn/plain"));
     }
 
     std::printf("Memory: peak RSS of vrelmenu stat on the plain file, as a ratio to its size\n");
