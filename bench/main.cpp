@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -60,6 +62,19 @@ private:
     std::map<std::string, std::vector<double>> FSamples;
 };
 
+// Keeps the memory the process frees for its next allocations instead of
+// giving it back to the system. Operations set against each other must be
+// timed alike: the library's loads free many small blocks, which stay in the
+// heap for the next run, while pugixml's parse and the inflate floor free
+// large stretches at the top of the heap, which the allocator gave back, so
+// that every run of theirs faulted its memory in again page by page (over
+// 100,000 page faults a parse of 100,000 entries, ten to twenty times the
+// parse itself on these machines).
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
 } // namespace
 
 benchmark::internal::Benchmark *TimedByWallClock(benchmark::internal::Benchmark *benchmark, const std::string &name)
@@ -102,6 +117,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     const TVrelFramework framework; // the process-wide menu manager
+    keepFreedMemory();
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
