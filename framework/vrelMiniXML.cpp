@@ -57,6 +57,9 @@ Q_ALWAYS_INLINE bool sameMemory(const char *a, const char *b, qsizetype n)
         return w;
     };
     if (n >= 8) {
+        // Most of it is 8 to 16 bytes long: two words, no loop.
+        if (n <= 16)
+            return word(a, quint64()) == word(b, quint64()) && word(a + n - 8, quint64()) == word(b + n - 8, quint64());
         for (qsizetype i = 0; i + 8 < n; i += 8)
             if (word(a + i, quint64()) != word(b + i, quint64()))
                 return false;
@@ -669,8 +672,26 @@ public:
     // LineReadWork once at the end rather than line by line.
     qint64 Work = 0;
 
-    // Starts the values of another line.
-    void BeginLine() { FKnownThisLine.clear(); }
+    // Starts the values of another line, of an item with these properties.
+    void BeginLine(const TPropList &props)
+    {
+        FKnownThisLine.clear();
+        if (FOrdinals.size() < size_t(props.Count()))
+            FOrdinals.resize(size_t(props.Count()));
+    }
+
+    // Whether `name` is the one last kept by KeepNoProperty for these
+    // properties: a name that names none of them. Every line starts with the
+    // item's own element, which is then passed over without a lookup.
+    bool NamesNoProperty(const TPropList &props, QByteArrayView name) const
+    {
+        return FNoPropertyOf == &props && sameBytes(FNoProperty, name);
+    }
+    void KeepNoProperty(const TPropList &props, QByteArrayView name)
+    {
+        FNoPropertyOf = &props;
+        keepBytes(FNoProperty, name);
+    }
 
     // Forgets the texts the current line has given so far: the line is read
     // again another way, which may set their properties anew.
@@ -700,27 +721,37 @@ public:
     }
 
 private:
-    // The value the property's last readable text gave.
+    // The value the property's last readable text gave, with the text kept
+    // in place: a number, a flag or a set is short. A longer text is not
+    // kept, and its value is read anew each time.
     struct TOrdinal {
+        static constexpr qsizetype kCapacity = 64;
         const TPropInfo *Prop = nullptr;
-        QByteArray Bytes;
+        qsizetype Size = 0;
         qint64 Value = 0;
+        char Bytes[kCapacity];
+
+        bool Holds(const TPropInfo &prop, QByteArrayView text) const
+        {
+            return Prop == &prop && Size == text.size() && sameMemory(Bytes, text.data(), Size);
+        }
     };
 
     bool takeOrdinal(TXMLCollectionItem &item, const TPropInfo &prop, qsizetype index, QByteArrayView text)
     {
-        if (size_t(index) >= FOrdinals.size())
-            FOrdinals.resize(size_t(index) + 1);
-        TOrdinal &last = FOrdinals[size_t(index)];
-        if (last.Prop == &prop && sameBytes(last.Bytes, text)) {
+        TOrdinal &last = FOrdinals[size_t(index)]; // sized by BeginLine
+        if (last.Holds(prop, text)) {
             prop.SetOrd(item, last.Value);
             return true;
         }
         if (!TextToProperty(item, prop, text))
             return false;
-        last.Prop = &prop;
-        keepBytes(last.Bytes, text);
-        last.Value = prop.GetOrd(item);
+        if (text.size() <= TOrdinal::kCapacity) {
+            last.Prop = &prop;
+            last.Size = text.size();
+            std::memcpy(last.Bytes, text.data(), size_t(text.size()));
+            last.Value = prop.GetOrd(item);
+        }
         return true;
     }
 
@@ -778,6 +809,8 @@ private:
     std::vector<TText> FTexts = std::vector<TText>(kTextSlots);
     QVarLengthArray<TText *, 32> FKnownThisLine;
     std::vector<TOrdinal> FOrdinals;
+    const TPropList *FNoPropertyOf = nullptr;
+    QByteArray FNoProperty;
 };
 
 // Reads a line as the writer writes it: every element is a property further
@@ -789,33 +822,45 @@ private:
 bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo, qint64 &work)
 {
     const TPropList &props = item.GetPropertyList();
-    const std::vector<TPropInfo> &list = props.Items();
+    // Held in locals: the calls that set values could, for all the compiler
+    // knows, change the list, which would have it read the list again for
+    // every value.
+    const TPropInfo *const list = props.Items().data();
+    const size_t count = size_t(props.Count());
+    const char *const data = line.data();
+    const qsizetype size = line.size();
     const auto opensAt = [&](const QByteArray &tag, qsizetype lt) {
-        return line.size() - lt >= tag.size() && sameMemory(line.data() + lt, tag.constData(), tag.size());
+        return size - lt >= tag.size() && sameMemory(data + lt, tag.constData(), tag.size());
     };
     size_t next = 0;
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype lt = findByte(line, pos, '<');
+        // The writer starts each element right after the one before.
+        const qsizetype lt = pos < size && data[pos] == '<' ? pos : findByte(line, pos, '<');
         if (lt < 0)
             return true;
-        if (lt + 1 < line.size() && line[lt + 1] == '/') {
+        if (lt + 1 < size && data[lt + 1] == '/') {
             pos = lt + 1; // a closing tag of an element not read here
             continue;
         }
         // The writer leaves no property out: the next one is tried first.
         size_t at = next;
-        if (at == list.size() || !opensAt(list[at].OpenTag, lt)) {
+        if (at == count || !opensAt(list[at].OpenTag, lt)) {
             const qsizetype gt = findByte(line, lt + 1, '>');
             if (gt < 0)
                 return true;
             const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
-            const TPropInfo *found = props.Find(name);
-            if (!found) {
+            if (memo.NamesNoProperty(props, name)) {
                 pos = gt + 1;
                 continue;
             }
-            at = size_t(found - list.data());
+            const TPropInfo *found = props.Find(name);
+            if (!found) {
+                memo.KeepNoProperty(props, name);
+                pos = gt + 1;
+                continue;
+            }
+            at = size_t(found - list);
             if (at < next || !sameMemory(found->Name.constData(), name.data(), name.size()))
                 return false;
         }
@@ -823,8 +868,12 @@ bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo,
         const TPropInfo &prop = list[next];
         const qsizetype from = lt + prop.OpenTag.size();
         const qsizetype end = findByte(line, from, '<');
-        work += (end < 0 ? line.size() : end + 1) - from;
-        if (end < 0 || !opensAt(prop.CloseTag, end))
+        if (end < 0) {
+            work += size - from;
+            return false;
+        }
+        work += end + 1 - from;
+        if (!opensAt(prop.CloseTag, end))
             return false;
         const QByteArrayView text = line.sliced(from, end - from);
         if (prop.Kind == TPropKind::String || prop.Kind == TPropKind::Variant)
@@ -856,7 +905,7 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
     qint64 lineWork = 0;
     qint64 &work = memo ? memo->Work : lineWork;
     if (memo) {
-        memo->BeginLine();
+        memo->BeginLine(item.GetPropertyList());
         if (readInOrder(item, line, *memo, work))
             return;
         memo->ForgetLine();

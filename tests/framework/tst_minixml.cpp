@@ -522,6 +522,33 @@ private slots:
         QCOMPARE(c.Items(2)->FStr, u"b"_qs);
     }
 
+    // Each line's values read as they stand, whatever the lines before them
+    // held: equal texts, texts of one length, texts too long to be kept.
+    void valuesOfLineAfterLine_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QList<int>>("values");
+        const QByteArray blanks(80, ' ');
+        QTest::newRow("repeated") << QByteArrayList{"5", "5", "5"} << QList<int>{5, 5, 5};
+        QTest::newRow("one length") << QByteArrayList{"5", "6", "5"} << QList<int>{5, 6, 5};
+        QTest::newRow("long between short") << QByteArrayList{"5", blanks + "6", "5", blanks + "6"}
+                                            << QList<int>{5, 6, 5, 6};
+        QTest::newRow("long repeated") << QByteArrayList{blanks + "6", blanks + "6", blanks + "7"}
+                                       << QList<int>{6, 6, 7};
+        QTest::newRow("unreadable kept out") << QByteArrayList{"5", "x", "5"} << QList<int>{5, 7, 5};
+    }
+    void valuesOfLineAfterLine()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QList<int>, values);
+        QByteArray text = "h\r\nl\r\n";
+        for (const QByteArray &t : texts)
+            text += "<Test><Int>" + t + "</Int></Test>\r\n";
+        TTestCollection c;
+        c.SetXML(text + "e");
+        QCOMPARE(ints(c), values);
+    }
+
     void failureWhileAssigningIsSwallowed()
     {
         TTestCollectionItem item;
