@@ -136,9 +136,13 @@ bool parseInteger(QByteArrayView text, int bits, qint64 &out)
             digit = lower(c) - 'a' + 10;
         else
             return false;
-        if (value > (limit - quint64(digit)) / quint64(base))
+        // value * base + digit, unless it passes the limit: checked without
+        // a division per digit.
+        quint64 next = 0;
+        if (__builtin_mul_overflow(value, quint64(base), &next) || __builtin_add_overflow(next, quint64(digit), &next)
+            || next > limit)
             return false;
-        value = value * quint64(base) + quint64(digit);
+        value = next;
     }
     if (base == 16) {
         qint64 v = bits == 64 ? qint64(value) : qint64(qint32(quint32(value)));

@@ -239,6 +239,8 @@ private slots:
         row("int64: overflow", "Int64", "9223372036854775808", false, "0");
         row("int64: hex", "Int64", "$7FFFFFFFFFFFFFFF", true, "9223372036854775807");
         row("int64: hex all bits", "Int64", "0xFFFFFFFFFFFFFFFF", true, "-1");
+        row("int64: hex past 64 bits", "Int64", "$10000000000000000", false, "0");
+        row("int64: twenty digits", "Int64", "99999999999999999999", false, "0");
         row("int64: garbage", "Int64", "x", false, "0");
         row("char: first byte", "Char", "xyz", true, "x");
         row("char: empty", "Char", "", false, "A");
