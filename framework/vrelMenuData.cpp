@@ -104,9 +104,14 @@ QString TrimControl(QStringView text)
     return text.toString();
 }
 
+bool IsTrimmedControl(QStringView text)
+{
+    return text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32);
+}
+
 QString TrimControl(const QString &text)
 {
-    if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32))
+    if (IsTrimmedControl(text))
         return text;
     return TrimControl(QStringView(text));
 }

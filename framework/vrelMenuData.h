@@ -35,6 +35,8 @@ class TMenuCollectionItem;
 // with nothing to trim is handed back shared, not copied.
 VREL_EXPORT QString TrimControl(QStringView text);
 VREL_EXPORT QString TrimControl(const QString &text);
+// Whether TrimControl leaves the text as it is.
+VREL_EXPORT bool IsTrimmedControl(QStringView text);
 // `text` with the ASCII letters a to z upper-cased; every other character
 // kept. A text without such letters is handed back shared, not copied.
 VREL_EXPORT QString UpperCaseAscii(QStringView text);

@@ -20,10 +20,15 @@ struct TEntryKeys {
     QString Param;
 };
 
+// Whether the entry's command is a code it is looked up by: "0000" is none.
+bool hasCode(const TMenuCollectionItem &item)
+{
+    return !item.Command().isEmpty() && item.Command() != u"0000";
+}
+
 TEntryKeys keysOf(const TMenuCollectionItem &item)
 {
-    const bool hasCode = !item.Command().isEmpty() && item.Command() != u"0000";
-    return {TrimControl(item.Caption()), hasCode ? item.Command() : QString(), item.Parameters()};
+    return {TrimControl(item.Caption()), hasCode(item) ? item.Command() : QString(), item.Parameters()};
 }
 
 // Adds a key unless it is empty; a key already present keeps its first entry.
@@ -268,10 +273,18 @@ void TMenuDefinition::ReadEnded() noexcept
 
 void TMenuDefinition::enterKeys(TMenuCollectionItem &AItem)
 {
-    const TEntryKeys keys = keysOf(AItem);
-    enter(FListCaption, keys.Caption, AItem);
-    enter(FListCode, keys.Code, AItem);
-    enter(FListParam, keys.Param, AItem);
+    // The entry's own texts are entered as they stand, not copied first: a
+    // key already present (most codes and parameters) then costs no change
+    // to the count of users of a text that the reading thread, sharing it
+    // with the entries it reads, may be changing at the same moment.
+    const QString &caption = AItem.Caption();
+    if (IsTrimmedControl(caption))
+        enter(FListCaption, caption, AItem);
+    else
+        enter(FListCaption, TrimControl(QStringView(caption)), AItem);
+    if (hasCode(AItem))
+        enter(FListCode, AItem.Command(), AItem);
+    enter(FListParam, AItem.Parameters(), AItem);
     if (!AItem.Parameters().isEmpty() && !AItem.ModuleName().isEmpty())
         FModule.Add(AItem.ModuleName() + u'=' + AItem.Parameters());
 }
