@@ -836,13 +836,19 @@ bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo,
     const auto opensAt = [&](const QByteArray &tag, qsizetype lt) {
         return size - lt >= tag.size() && sameMemory(data + lt, tag.constData(), tag.size());
     };
+    // The line is looked at from its start to where the reading stops, each
+    // byte once: counted then, not value by value.
+    const auto stopAt = [&](qsizetype upTo, bool read) {
+        work += upTo;
+        return read;
+    };
     size_t next = 0;
     qsizetype pos = 0;
     for (;;) {
         // The writer starts each element right after the one before.
         const qsizetype lt = pos < size && data[pos] == '<' ? pos : findByte(line, pos, '<');
         if (lt < 0)
-            return true;
+            return stopAt(size, true);
         if (lt + 1 < size && data[lt + 1] == '/') {
             pos = lt + 1; // a closing tag of an element not read here
             continue;
@@ -852,7 +858,7 @@ bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo,
         if (at == count || !opensAt(list[at].OpenTag, lt)) {
             const qsizetype gt = findByte(line, lt + 1, '>');
             if (gt < 0)
-                return true;
+                return stopAt(size, true);
             const QByteArrayView name = line.sliced(lt + 1, gt - lt - 1);
             if (memo.NamesNoProperty(props, name)) {
                 pos = gt + 1;
@@ -866,19 +872,16 @@ bool readInOrder(TXMLCollectionItem &item, QByteArrayView line, TReadMemo &memo,
             }
             at = size_t(found - list);
             if (at < next || !sameMemory(found->Name.constData(), name.data(), name.size()))
-                return false;
+                return stopAt(gt + 1, false);
         }
         next = at;
         const TPropInfo &prop = list[next];
         const qsizetype from = lt + prop.OpenTag.size();
         const qsizetype end = findByte(line, from, '<');
-        if (end < 0) {
-            work += size - from;
-            return false;
-        }
-        work += end + 1 - from;
+        if (end < 0)
+            return stopAt(size, false);
         if (!opensAt(prop.CloseTag, end))
-            return false;
+            return stopAt(end + 1, false);
         const QByteArrayView text = line.sliced(from, end - from);
         if (prop.Kind == TPropKind::String || prop.Kind == TPropKind::Variant)
             work += text.size();
