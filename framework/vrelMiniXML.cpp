@@ -655,7 +655,8 @@ void keepBytes(QByteArray &kept, QByteArrayView bytes)
 {
     if (kept.size() != bytes.size())
         kept.resize(bytes.size());
-    std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
+    if (!bytes.isEmpty()) // an empty view may have no bytes at all
+        std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
 }
 
 // What a read of many lines has converted so far, to take again when the same
@@ -753,7 +754,8 @@ private:
         if (text.size() <= TOrdinal::kCapacity) {
             last.Prop = &prop;
             last.Size = text.size();
-            std::memcpy(last.Bytes, text.data(), size_t(text.size()));
+            if (!text.isEmpty()) // an empty view may have no bytes at all
+                std::memcpy(last.Bytes, text.data(), size_t(text.size()));
             last.Value = prop.GetOrd(item);
         }
         return true;
