@@ -1,6 +1,8 @@
 // The plain form of a menu file: read from a file (byte-order marks, lines
-// arriving in blocks) and from text in memory, which must agree; what is read
-// is written again and read back.
+// arriving in blocks) and from text in memory, which must agree; each entry
+// read among the others must equal its line read alone (the reader takes
+// repeated values over from the lines before); what is read is written
+// again and read back.
 #include "FuzzTarget.h"
 
 #include "vrelErrors.h"
@@ -21,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fromText.SetXML(input);
         Fuzz::Check(fromText.Count() == fromFile.Count(), "a file and its text read alike");
         Fuzz::Check(fromText.XML() == fromFile.XML(), "a file and its text read alike");
+        const std::vector<QByteArrayView> lines = SplitLines(input);
+        TMenuCollection alone;
+        for (qsizetype i = 0; i < fromText.Count(); ++i) {
+            TMenuCollectionItem *item = alone.Add();
+            item->ParseXML(lines[size_t(i) + 2]); // after the header's two lines
+            Fuzz::Check(item->Entity() == fromText.Items(i)->Entity(), "a line reads alike alone and among others");
+            alone.Clear();
+        }
     }
     TMenuCollection again;
     again.SetXML(fromFile.XML());
