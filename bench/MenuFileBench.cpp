@@ -616,13 +616,16 @@ const bool gRegistered = [] {
     add("PugixmlParse", PugixmlParse)->MinTime(3);
     add("ReadFile", ReadFile)->MinTime(3);
     add("ReadAndDecode", [](benchmark::State &s) { ReadAndDecode(s, BenchEntries()); })->MinTime(3);
-    add("PlainLoad", [](benchmark::State &s) { load(s, BenchEntries(), smText); })->MinTime(3);
+    TimedByWallClock(add("PlainLoad", [](benchmark::State &s) { load(s, BenchEntries(), smText); }), "PlainLoad")
+        ->MinTime(3);
     TimedByWallClock(add("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, BenchEntries()); }), "ManagerLoad")
         ->MinTime(3);
     add("EncodeAndWrite", [](benchmark::State &s) { EncodeAndWrite(s, BenchEntries()); })->MinTime(3);
     add("PlainSave", [](benchmark::State &s) { save(s, BenchEntries(), smText); })->MinTime(3);
     add("Inflate", Inflate)->MinTime(3);
-    add("CompressedLoad", [](benchmark::State &s) { load(s, BenchEntries(), smBinary); })->MinTime(3);
+    TimedByWallClock(add("CompressedLoad", [](benchmark::State &s) { load(s, BenchEntries(), smBinary); }),
+                     "CompressedLoad")
+        ->MinTime(3);
     add("Deflate", Deflate)->MinTime(3);
     add("DeflateAndWrite", DeflateAndWrite)->MinTime(3);
     add("CompressedSave", [](benchmark::State &s) { save(s, BenchEntries(), smBinary); })->MinTime(3);
@@ -643,7 +646,8 @@ const bool gRegistered = [] {
     const auto scale = [&](const char *name, auto fn) {
         return add(sized(name, kScaleEntries), fn)->Iterations(2)->Repetitions(3);
     };
-    scale("PlainLoad", [](benchmark::State &s) { load(s, kScaleEntries, smText); });
+    TimedByWallClock(scale("PlainLoad", [](benchmark::State &s) { load(s, kScaleEntries, smText); }),
+                     sized("PlainLoad", kScaleEntries));
     TimedByWallClock(scale("ManagerLoad", [](benchmark::State &s) { ManagerLoad(s, kScaleEntries); }),
                      sized("ManagerLoad", kScaleEntries));
     scale("PlainSave", [](benchmark::State &s) { save(s, kScaleEntries, smText); });
@@ -698,7 +702,7 @@ void ReportMenuFileSummary(const TBenchTimes &times, const TBenchCounters &count
                 double(files().CompressedSize) / mib);
     const double pugixml = time("PugixmlParse");
     if (pugixml > 0) {
-        std::printf("CPU time (wall clock for the manager load, which fills its tables on a second thread)\n"
+        std::printf("CPU time (wall clock for the loads, which read on more than one thread)\n"
                     "as a ratio to pugixml's DOM parse of the plain bytes (%.1f ms) and to the\n"
                     "operation's floor timed in the same run:\n",
                     pugixml * 1000);

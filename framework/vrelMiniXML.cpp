@@ -12,7 +12,12 @@
 #include <typeinfo>
 #include <cmath>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -452,121 +457,17 @@ void forEachLine(QByteArrayView text, Line line)
     }
 }
 
-// Passes on the item lines of a collection's text, whole or arriving in
-// pieces: the text is split into lines as SplitLines does, the first two lines
-// and the last one are passed over, every line between them is an item line.
-// A line is passed on once the next one is known to exist.
-class TItemLines {
-public:
-    explicit TItemLines(std::function<void(QByteArrayView)> itemLine) : FItemLine(std::move(itemLine)) {}
+// Length of the part of `text` made of whole lines: up to its last line
+// break at or after `from`, but not up to a CR at its very end, which may
+// be the first half of a CR LF; 0 when there is no such break.
+qsizetype wholeLinesLength(QByteArrayView text, qsizetype from)
+{
+    for (qsizetype i = text.size() - 1; i >= from; --i)
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size()))
+            return i + 1;
+    return 0;
+}
 
-    // The lines of a whole text, one by one.
-    void Line(QByteArrayView line)
-    {
-        if (FSeen >= 3)
-            FItemLine(FPending);
-        FPending = line;
-        ++FSeen;
-    }
-
-    // The next piece of a text; Finish after the last one.
-    void Write(QByteArrayView piece)
-    {
-        // The lines that lie whole in the piece are read where they are; only
-        // the line that starts in an earlier piece is gathered, and the bytes
-        // after the piece's last line break are kept for the next one.
-        const qsizetype first = firstLineEnd(piece);
-        if (first < 0) {
-            gather(piece);
-            return;
-        }
-        FPartial.append(piece.first(first));
-        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
-        const QByteArrayView rest = piece.sliced(first);
-        const qsizetype whole = wholeLinesLength(rest, 0);
-        forEachLine(rest.first(whole), [this](QByteArrayView line) { Line(line); });
-        // The waiting line points into the piece or the gathered bytes, both
-        // about to change.
-        FKept = FPending.toByteArray();
-        FPending = FKept;
-        FPartial.resize(0);
-        FPartial.append(rest.sliced(whole));
-    }
-
-    void Finish()
-    {
-        forEachLine(FPartial, [this](QByteArrayView line) { Line(line); });
-    }
-
-private:
-    // Where the first line that starts in `piece` begins, when the line
-    // before it is known to end there: after the first LF, or after a CR that
-    // a byte other than LF follows. -1 when the piece holds no such place.
-    // (A CR at the end of the gathered bytes is a line end of its own when
-    // the piece does not start with LF; reading the gathered bytes finds it.)
-    static qsizetype firstLineEnd(QByteArrayView piece)
-    {
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            if (piece[i] == '\n')
-                return i + 1;
-            if (piece[i] == '\r' && i + 1 < piece.size())
-                return piece[i + 1] == '\n' ? i + 2 : i + 1;
-        }
-        return -1;
-    }
-
-    // Adds a piece that completes no line to the gathered bytes.
-    void gather(QByteArrayView piece)
-    {
-        // What is left from earlier pieces holds no line break, but perhaps a
-        // CR at its very end: only the new bytes (and that CR) are looked at,
-        // so a long line is not scanned again for every piece added to it.
-        const qsizetype from = std::max<qsizetype>(FPartial.size() - 1, 0);
-        FPartial += piece;
-        const qsizetype whole = wholeLinesLength(FPartial, from);
-        if (whole == 0)
-            return; // no line is complete yet; the waiting one stays where it is
-        forEachLine(QByteArrayView(FPartial).first(whole), [this](QByteArrayView line) { Line(line); });
-        // The waiting line now points into FPartial, which is about to change.
-        FKept = FPending.toByteArray();
-        FPending = FKept;
-        FPartial.remove(0, whole);
-    }
-
-    // Length of the part of `text` made of whole lines: up to its last line
-    // break at or after `from`, but not up to a CR at its very end, which may
-    // be the first half of a CR LF; 0 when there is no such break.
-    static qsizetype wholeLinesLength(QByteArrayView text, qsizetype from)
-    {
-        for (qsizetype i = text.size() - 1; i >= from; --i)
-            if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size()))
-                return i + 1;
-        return 0;
-    }
-
-    std::function<void(QByteArrayView)> FItemLine;
-    qsizetype FSeen = 0;
-    QByteArrayView FPending;
-    QByteArray FKept;
-    QByteArray FPartial;
-};
-
-// A device that hands what is written to it to a TItemLines.
-class TItemLinesDevice : public QIODevice {
-public:
-    explicit TItemLinesDevice(TItemLines &lines) : FLines(lines) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        FLines.Write(QByteArrayView(data, size));
-        return size;
-    }
-
-private:
-    TItemLines &FLines;
-};
 
 // The item's one-line text, appended to `out`; `element` is the item's
 // element name.
@@ -968,6 +869,322 @@ void readProperties(TXMLCollectionItem &item, QByteArrayView line, TReadMemo *me
         LineReadWork.fetch_add(work, std::memory_order_relaxed);
 }
 
+
+// Reads the items of a collection's text as the text arrives in pieces, on as
+// many threads as help, and hands them over in the order of their lines. The
+// text is split into lines as SplitLines does; its first two lines and its
+// last one hold no item, every line between them holds one.
+//
+// The calling thread passes over the first two lines and gathers the rest
+// into batches of whole lines, of about kBatchBytes each. A batch is split
+// into lines and read by whichever reading thread is free, the calling one
+// included, each with a memo of its own. The items of a batch are handed over
+// on the calling thread once those of every batch before it have been; the
+// last item read is held back until another follows, since the text's last
+// line holds none. A text of one batch is read on the calling thread alone.
+//
+// A text of more lines than `maxItems` items raises `tooMany` on the calling
+// thread, as soon as a reading thread has counted them: the batches in
+// between are few, so the items read past the limit are few too.
+class TItemReading final : public QIODevice {
+public:
+    using TNewItem = std::function<std::unique_ptr<TXMLCollectionItem>()>;
+    using TTake = std::function<void(std::unique_ptr<TXMLCollectionItem>)>;
+
+    TItemReading(TNewItem newItem, TTake take, qsizetype maxItems, std::function<void()> tooMany)
+        : FNewItem(std::move(newItem)), FTake(std::move(take)), FTooMany(std::move(tooMany)), FMaxItems(maxItems)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    TItemReading(const TItemReading &) = delete;
+    TItemReading &operator=(const TItemReading &) = delete;
+
+    // Stops the reading threads; the items not handed over are freed.
+    ~TItemReading() override
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+            FWaiting.clear();
+        }
+        FWork.notify_all();
+        for (std::thread &thread : FThreads)
+            thread.join();
+    }
+
+    // Reads the rest of the text and hands over every item it holds.
+    void Finish()
+    {
+        if (FFilling && !FFilling->Bytes.empty())
+            pass(std::move(FFilling));
+        while (!FBatches.empty()) {
+            if (!readWaitingHere())
+                takeReady(true);
+        }
+        FHeld.reset(); // the text's last line
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        // A text written at once is gathered a batch at a time all the same.
+        for (qint64 at = 0; at < size; at += kBatchBytes)
+            write(QByteArrayView(data + at, std::min<qint64>(kBatchBytes, size - at)));
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
+    // The most reading threads, the calling one included: past four the
+    // calling thread, which reads the text in and hands the items over,
+    // cannot keep more of them busy.
+    static constexpr unsigned kMostThreads = 4;
+    // Batches between the one being gathered and the next to hand over:
+    // enough to keep every thread busy, few enough to keep little text aside.
+    static constexpr size_t kMostBatches = 2 * kMostThreads;
+    // Lines a reading thread reads before it adds them to the count of lines.
+    static constexpr qsizetype kLinesCounted = 1024;
+
+    struct TBatch {
+        std::string Bytes; // whole lines
+        std::vector<std::unique_ptr<TXMLCollectionItem>> Items;
+        std::exception_ptr Error;
+        bool TooMany = false;
+        bool Done = false; // under FMutex
+    };
+
+    void write(QByteArrayView piece)
+    {
+        if (FTooManyLines.load(std::memory_order_relaxed))
+            FTooMany();
+        piece = piece.sliced(passHead(piece));
+        if (piece.isEmpty())
+            return;
+        if (!FFilling)
+            FFilling = newBatch();
+        std::string &bytes = FFilling->Bytes;
+        const qsizetype before = qsizetype(bytes.size());
+        bytes.append(piece.data(), size_t(piece.size()));
+        if (qsizetype(bytes.size()) < kBatchBytes)
+            return;
+        // Only the new bytes, and a CR just before them, can end the last
+        // whole line: a long line is not scanned again for every piece.
+        const qsizetype whole = wholeLinesLength(bytes, std::max<qsizetype>(before - 1, 0));
+        if (whole == 0)
+            return;
+        std::unique_ptr<TBatch> next = newBatch();
+        next->Bytes.assign(bytes, size_t(whole));
+        bytes.resize(size_t(whole));
+        pass(std::exchange(FFilling, std::move(next)));
+    }
+
+    // How many bytes at the start of `piece` belong to the text's first two
+    // lines, which hold no item; the rest of the text is all item lines.
+    qsizetype passHead(QByteArrayView piece)
+    {
+        const char *p = piece.data();
+        const qsizetype n = piece.size();
+        qsizetype i = 0;
+        if (FHeadCR && n > 0) {
+            FHeadCR = false; // the LF of a CR LF that the last piece ended in
+            if (p[0] == '\n')
+                i = 1;
+        }
+        while (FHeadLines > 0 && i < n) {
+            qsizetype end = i;
+            while (end < n && p[end] != '\r' && p[end] != '\n')
+                ++end;
+            if (end == n)
+                return n;
+            --FHeadLines;
+            i = end + 1;
+            if (p[end] == '\r') {
+                if (i == n)
+                    FHeadCR = true;
+                else if (p[i] == '\n')
+                    ++i;
+            }
+        }
+        return i;
+    }
+
+    // A batch to gather: one handed over before when there is one, so that
+    // its blocks, too large to be taken from the heap again cheaply, serve
+    // again.
+    std::unique_ptr<TBatch> newBatch()
+    {
+        if (FSpare.empty()) {
+            auto batch = std::make_unique<TBatch>();
+            batch->Bytes.reserve(size_t(2 * kBatchBytes));
+            return batch;
+        }
+        std::unique_ptr<TBatch> batch = std::move(FSpare.back());
+        FSpare.pop_back();
+        batch->Bytes.clear();
+        batch->Items.clear();
+        batch->Done = false;
+        return batch;
+    }
+
+    // Queues a gathered batch, then reads batches here while too many are
+    // under way.
+    void pass(std::unique_ptr<TBatch> batch)
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FBatches.push_back(std::move(batch));
+            FWaiting.push_back(FBatches.back().get());
+        }
+        FWork.notify_one();
+        if (FBatches.size() > 1)
+            startThread();
+        takeReady(false);
+        while (FBatches.size() >= kMostBatches) {
+            if (!readWaitingHere())
+                takeReady(true);
+        }
+    }
+
+    void read(TBatch &batch, TReadMemo &memo) noexcept
+    {
+        try {
+            qsizetype counted = 0;
+            forEachLine(QByteArrayView(batch.Bytes), [&](QByteArrayView line) {
+                if (batch.TooMany)
+                    return;
+                if (++counted == kLinesCounted) {
+                    count(batch, counted);
+                    counted = 0;
+                }
+                batch.Items.push_back(FNewItem());
+                readProperties(*batch.Items.back(), line, &memo);
+            });
+            count(batch, counted);
+        } catch (...) {
+            batch.Error = std::current_exception();
+        }
+        batch.Bytes.clear();
+    }
+
+    // Adds lines read to the count of the text's lines. One more line than
+    // items is allowed: the text's last line.
+    void count(TBatch &batch, qsizetype lines)
+    {
+        if (FLines.fetch_add(lines, std::memory_order_relaxed) + lines > FMaxItems + 1) {
+            batch.TooMany = true;
+            FTooManyLines.store(true, std::memory_order_relaxed);
+        }
+    }
+
+    // Starts one more reading thread while the machine has a core for it.
+    void startThread()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        if (FNoThread || FThreads.size() + 1 >= std::min(cores, kMostThreads))
+            return;
+        try {
+            FThreads.emplace_back([this] { run(); });
+        } catch (const std::system_error &) {
+            FNoThread = true; // the calling thread reads the rest
+        }
+    }
+
+    void run() noexcept
+    {
+        TReadMemo memo;
+        for (;;) {
+            TBatch *batch = nullptr;
+            {
+                std::unique_lock lock(FMutex);
+                FWork.wait(lock, [this] { return FStop || !FWaiting.empty(); });
+                if (FWaiting.empty())
+                    return;
+                batch = FWaiting.front();
+                FWaiting.pop_front();
+            }
+            read(*batch, memo);
+            finished(*batch);
+        }
+    }
+
+    void finished(TBatch &batch)
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            batch.Done = true;
+        }
+        FDone.notify_one();
+    }
+
+    // Reads the newest batch no thread has started, here; false when there is
+    // none. The other threads take the oldest, which are handed over first.
+    bool readWaitingHere()
+    {
+        TBatch *batch = nullptr;
+        {
+            const std::lock_guard lock(FMutex);
+            if (FWaiting.empty())
+                return false;
+            batch = FWaiting.back();
+            FWaiting.pop_back();
+        }
+        read(*batch, FMemo);
+        finished(*batch);
+        return true;
+    }
+
+    // Hands over the items of the read batches at the front, in order; with
+    // `wait`, waits for the first batch to be read first.
+    void takeReady(bool wait)
+    {
+        while (!FBatches.empty()) {
+            TBatch &front = *FBatches.front();
+            {
+                std::unique_lock lock(FMutex);
+                if (wait)
+                    FDone.wait(lock, [&] { return front.Done; });
+                else if (!front.Done)
+                    return;
+            }
+            wait = false;
+            std::unique_ptr<TBatch> batch = std::move(FBatches.front());
+            FBatches.pop_front();
+            if (batch->Error)
+                std::rethrow_exception(batch->Error);
+            if (batch->TooMany)
+                FTooMany();
+            for (auto &item : batch->Items) {
+                if (FHeld)
+                    FTake(std::move(FHeld));
+                FHeld = std::move(item);
+            }
+            FSpare.push_back(std::move(batch));
+        }
+    }
+
+    const TNewItem FNewItem;
+    const TTake FTake;
+    const std::function<void()> FTooMany;
+    const qsizetype FMaxItems;
+    int FHeadLines = 2;  // of the first two lines, those not passed over yet
+    bool FHeadCR = false; // the last piece ended in the CR of a head line
+    TReadMemo FMemo;     // the calling thread's
+    std::unique_ptr<TBatch> FFilling;
+    std::unique_ptr<TXMLCollectionItem> FHeld; // the last item read
+    std::vector<std::unique_ptr<TBatch>> FSpare; // handed over, to gather again
+    std::deque<std::unique_ptr<TBatch>> FBatches; // queued, in line order
+    std::atomic<qsizetype> FLines{0};
+    std::atomic<bool> FTooManyLines{false};
+    std::mutex FMutex;
+    std::condition_variable FWork;
+    std::condition_variable FDone;
+    std::deque<TBatch *> FWaiting; // queued, not started
+    std::vector<std::thread> FThreads;
+    bool FStop = false;
+    bool FNoThread = false;
+};
+
 } // namespace
 
 std::atomic<qint64> LineReadWork{0};
@@ -1317,19 +1534,18 @@ void TXMLCollection::readItems(const std::function<void(QIODevice &)> &writeText
         }
         ~TEnding() { end(); }
     } ending{*this};
-    TReadMemo memo;
-    TItemLines lines([&](QByteArrayView line) {
-        if (qsizetype(read.size()) >= FMaxItems)
-            tooMany(QStringLiteral("It holds more than %1 entries, the most a definition may hold.")
-                        .arg(FMaxItems));
-        read.push_back(NewItem());
-        readProperties(*read.back(), line, &memo);
-        read.back()->ShareValues(read.size() > 1 ? read[read.size() - 2].get() : nullptr);
-        ItemRead(*read.back());
-    });
-    TItemLinesDevice device(lines);
-    writeText(device);
-    lines.Finish();
+    TItemReading reading([this] { return NewItem(); },
+                         [&](std::unique_ptr<TXMLCollectionItem> item) {
+                             item->ShareValues(read.empty() ? nullptr : read.back().get());
+                             read.push_back(std::move(item));
+                             ItemRead(*read.back());
+                         },
+                         FMaxItems, [&] {
+                             tooMany(QStringLiteral("It holds more than %1 entries, the most a definition may hold.")
+                                         .arg(FMaxItems));
+                         });
+    writeText(reading);
+    reading.Finish();
     ending.end();
 
     Clear();

@@ -256,8 +256,9 @@ public:
     void ParseXML(QByteArrayView line);
     // Called once at the end of ParseXML.
     virtual void AfterParse() {}
-    // Called by the file reader as soon as the item's line has been read,
-    // with the item read just before it (null for the first). The reader
+    // Called by the file reader soon after the item's line has been read, on
+    // the thread that called the read and in the order of the lines, with the
+    // item read just before it (null for the first). The reader
     // already gives texts it has decoded before to the item as shared ones;
     // an item class may share further values of its own here.
     virtual void ShareValues(const TXMLCollectionItem *previous) { Q_UNUSED(previous); }
@@ -338,7 +339,9 @@ public:
     // every case the collection is untouched.
     // The items are read as the text arrives (and kept aside until it is all
     // in), in blocks of kReadBlockSize bytes: a large file is never held whole
-    // beside its items, and a small one costs no large buffer.
+    // beside its items, and a small one costs no large buffer. The lines of a
+    // large text are read on more than one thread when the machine has the
+    // cores; the items come out as one thread would read them.
     bool LoadFromFile(const QString &fileName, bool archive = false);
     static constexpr qsizetype kReadBlockSize = 64 * 1024;
 
@@ -347,11 +350,15 @@ public:
 
 protected:
     TXMLCollection() = default;
+    // A new item of the item class with its defaults. A read calls it on the
+    // threads that read its lines, several at once: it makes the item and
+    // touches nothing else, and so do the item's property setters.
     virtual std::unique_ptr<TXMLCollectionItem> NewItem() const = 0;
     // Told before an item leaves the collection (deleted, extracted or cleared).
     virtual void ItemRemoving(TXMLCollectionItem &) {}
-    // Told of each item of a read (LoadFromFile, SetXML) as soon as its line
-    // has been read, while the rest of the text is still coming: the item's
+    // Told of each item of a read (LoadFromFile, SetXML) soon after its line
+    // has been read, on the thread that called the read and in the order of
+    // the lines, while the rest of the text is still coming: the item's
     // values are final, but it is not in the collection yet. ReadEnded
     // follows once no more items will come, whether the read succeeded or
     // not, before any of them is placed or freed.

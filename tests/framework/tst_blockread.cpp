@@ -1,8 +1,9 @@
 // Menu files are read a block at a time, plain ones as they are read and
-// compressed ones as they inflate: a file far larger than a block must give
-// exactly the entries that assigning its whole text gives, whatever line break
-// falls on a block's edge, and a file that breaks off part-way must leave the
-// collection and its owner as they were.
+// compressed ones as they inflate, and their lines are read in batches on
+// several threads: a file far larger than a block must give exactly the
+// entries that its lines give read one by one, in their order, whatever line
+// break falls on a block's edge, and a file that breaks off part-way must
+// leave the collection and its owner as they were.
 #include "vrelMenu.h"
 #include "vrelZLib.h"
 
@@ -19,6 +20,17 @@ QByteArray entities(const TMenuCollection &items)
     for (qsizetype i = 0; i < items.Count(); ++i)
         all += items.Items(i)->Entity() + '\n';
     return all;
+}
+
+// What `entities` gives for the entries of `text` read line by line: every
+// line but the first two and the last holds one entry.
+QByteArray entitiesOfLines(const QByteArray &text)
+{
+    const std::vector<QByteArrayView> lines = SplitLines(text);
+    TMenuCollection items;
+    for (size_t i = 2; i + 1 < lines.size(); ++i)
+        items.Add()->ParseXML(lines[i]);
+    return entities(items);
 }
 
 // About 1.25 MiB of entry lines with mixed line ends; `brk` is put so that its
@@ -118,6 +130,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("big.dat"));
         QVERIFY(writeFile(path, compressed ? compress(text) : text));
 
+        const QByteArray expected = entitiesOfLines(text);
         TMenuCollection whole;
         whole.SetXML(text);
         TMenuCollection read;
@@ -125,8 +138,36 @@ private slots:
         read.SetSaveMode(compressed ? smBinary : smText);
         QVERIFY(read.LoadFromFile(path));
         QVERIFY(whole.Count() > 10000);
-        QCOMPARE(read.Count(), whole.Count());
-        QCOMPARE(entities(read), entities(whole));
+        QCOMPARE(entities(whole), expected);
+        QCOMPARE(entities(read), expected);
+    }
+
+    // A plain file arrives as its first 3 bytes, then in blocks: the two
+    // lines that hold no entry may end on that edge, in any line break.
+    void firstLinesEndingOnAPiecesEdge_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray entries = "<Menu><Caption>a</Caption></Menu>\r\n<Menu><Caption>b</Caption></Menu>\r\n</L>";
+        QTest::newRow("CR LF across the edge") << "ab\r\n<L>\r\n" + entries;
+        QTest::newRow("lone CR on the edge") << "ab\r<L>\r\n" + entries;
+        QTest::newRow("second line's CR LF across the edge") << "\na\r\n" + entries;
+        QTest::newRow("second line's lone CR on the edge") << "\na\r" + entries;
+        QTest::newRow("empty lines") << "\r\n\r\n" + entries;
+        QTest::newRow("lone CRs") << "\r\r" + entries;
+        QTest::newRow("entry on the second line") << "x\r\n" + entries;
+        QTest::newRow("two lines") << QByteArray("ab\r\n<Menu><Caption>a</Caption></Menu>");
+        QTest::newRow("three lines, no break at the end") << "a\nb\n" + entries.left(entries.indexOf('\r'));
+    }
+    void firstLinesEndingOnAPiecesEdge()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("menu.dat"));
+        QVERIFY(writeFile(path, text));
+        TMenuCollection read;
+        read.SetSaveMode(smText);
+        QVERIFY(read.LoadFromFile(path));
+        QCOMPARE(entities(read), entitiesOfLines(text));
     }
 
     // The entries read before the stream broke off are dropped: the collection

@@ -131,19 +131,26 @@ private slots:
     void entriesPastTheLimitAreRefused_data()
     {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<qsizetype>("limit");
         QTest::addColumn<qsizetype>("entries");
         QTest::addColumn<bool>("taken");
         for (const char *form : {"text", "plain file", "compressed file"}) {
-            QTest::addRow("%s at the limit", form) << QString::fromLatin1(form) << qsizetype(300) << true;
-            QTest::addRow("%s past the limit", form) << QString::fromLatin1(form) << qsizetype(301) << false;
+            QTest::addRow("%s at the limit", form) << QString::fromLatin1(form) << qsizetype(300) << qsizetype(300) << true;
+            QTest::addRow("%s past the limit", form) << QString::fromLatin1(form) << qsizetype(300) << qsizetype(301) << false;
+            // Read in many batches, on more than one thread.
+            QTest::addRow("%s at a long limit", form) << QString::fromLatin1(form) << qsizetype(40000) << qsizetype(40000)
+                                                      << true;
+            QTest::addRow("%s past a long limit", form) << QString::fromLatin1(form) << qsizetype(40000)
+                                                        << qsizetype(40001) << false;
         }
         // Empty lines make entries too: a few bytes of compressed line breaks
         // would otherwise ask for millions of them.
-        QTest::newRow("compressed line breaks") << "line breaks" << qsizetype(2000000) << false;
+        QTest::newRow("compressed line breaks") << "line breaks" << qsizetype(300) << qsizetype(2000000) << false;
     }
     void entriesPastTheLimitAreRefused()
     {
         QFETCH(QString, form);
+        QFETCH(qsizetype, limit);
         QFETCH(qsizetype, entries);
         QFETCH(bool, taken);
         QTemporaryDir dir;
@@ -151,7 +158,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("menu.dat"));
         TMenuCollection items;
         items.SetXML(entryLines(2));
-        items.SetMaxItems(300);
+        items.SetMaxItems(limit);
         const QByteArray text = form == u"line breaks" ? QByteArray(entries, '\n') : entryLines(entries);
         if (form != u"text") {
             QFile file(path);
@@ -175,7 +182,7 @@ private slots:
             QCOMPARE(items.Items(entries - 1)->Caption(), QStringLiteral("c%1").arg(entries - 1));
             return;
         }
-        QVERIFY2(error.contains(u"more than 300 entries"), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("more than %1 entries").arg(limit)), qPrintable(error));
         if (form != u"text")
             QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\"").arg(path)), qPrintable(error));
         QCOMPARE(items.Count(), 2);
