@@ -468,7 +468,6 @@ qsizetype wholeLinesLength(QByteArrayView text, qsizetype from)
     return 0;
 }
 
-
 // The item's one-line text, appended to `out`; `element` is the item's
 // element name.
 void appendEntity(QByteArray &out, const TXMLCollectionItem &item, QByteArrayView element)
@@ -1080,7 +1079,8 @@ private:
     // Starts one more reading thread while the machine has a core for it.
     void startThread()
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        // Asked once: the answer is read from the system's files each time.
+        static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         if (FNoThread || FThreads.size() + 1 >= std::min(cores, kMostThreads))
             return;
         try {
