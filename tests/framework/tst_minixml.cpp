@@ -2,8 +2,10 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -624,6 +626,45 @@ private slots:
             QCOMPARE(c.Items(i)->Collection(), &c);
             QCOMPARE(c.Items(i)->AfterParseCalls, 1);
         }
+    }
+
+    // A text long enough to be read on more than one thread, in a collection
+    // that cannot make its item number `failAt`: the read raises what making
+    // it raised, whichever thread made it, and the collection keeps its items.
+    void itemThatCannotBeMadeFailsTheRead_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("first item") << 1;
+        QTest::newRow("deep in the text") << 15000;
+        QTest::newRow("last item") << 20000;
+    }
+    void itemThatCannotBeMadeFailsTheRead()
+    {
+        QFETCH(int, failAt);
+        class TFailingCollection : public TTestCollection {
+        public:
+            explicit TFailingCollection(int failAt) : FFailAt(failAt) {}
+
+        protected:
+            std::unique_ptr<TXMLCollectionItem> NewItem() const override
+            {
+                if (++FMade == FFailAt)
+                    throw std::bad_alloc();
+                return TTestCollection::NewItem();
+            }
+
+        private:
+            const int FFailAt;
+            mutable std::atomic<int> FMade{0};
+        };
+        QByteArray text = "h\r\nl\r\n";
+        for (int i = 0; i < 20000; ++i)
+            text += "<Int>" + QByteArray::number(i) + "</Int>\r\n";
+        text += "e";
+        TFailingCollection c(failAt + 1); // the first item below is made by Add
+        c.Add()->FInt = 99;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, c.SetXML(text));
+        QCOMPARE(ints(c), QList<int>{99});
     }
 
     void wholeText()
