@@ -70,9 +70,18 @@ private:
 // that every run of theirs faulted its memory in again page by page (over
 // 100,000 page faults a parse of 100,000 entries, ten to twenty times the
 // parse itself on these machines).
+//
+// The trim threshold keeps only the main thread's heap. The threads that read
+// a large file make their items in heaps of their own, which the C library
+// builds from 64 MiB stretches and gives back whole as soon as one is empty,
+// whatever the threshold: a load of 1,000,000 entries after one of 100,000
+// then faulted its memory in again, and its growth read 14× where the work
+// grows 10×. Padding the top of every heap by one such stretch keeps them.
 void keepFreedMemory()
 {
+    constexpr int kThreadHeapBytes = 64 * 1024 * 1024;
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_TOP_PAD, kThreadHeapBytes);
 }
 
 } // namespace
