@@ -304,16 +304,13 @@ bool TVrelHashList::deleteKey(QStringView AKey, bool anyData, const void *AData)
     return p && (anyData || p->Data == AData) && bucket.remove(FRecords, p);
 }
 
-void TVrelHashList::DeleteEach(const std::vector<THashKeyFor> &keys)
+template <typename Visit>
+void TVrelHashList::eachFetchedAhead(const std::vector<quint32> &hashes, Visit visit)
 {
-    const size_t n = keys.size();
-    std::vector<quint32> hashes(n);
-    for (size_t i = 0; i < n; ++i)
-        hashes[i] = checkedKeyHash(keys[i].Key);
-    QMutexLocker locker(&FSection);
+    const size_t n = hashes.size();
     const auto bucketOf = [&](size_t i) -> THashSubList & { return FTable[hashes[i] % quint32(FSize)]; };
     // Key i has its bucket fetched at step i, the bucket's slots at step
-    // i + kApart, its record at step i + 2 kApart, and is deleted at step
+    // i + kApart, its record at step i + 2 kApart, and is visited at step
     // i + 3 kApart: what each step reads has come in by then, and the
     // fetches of some twenty keys are under way at once.
     constexpr size_t kApart = 8;
@@ -324,13 +321,33 @@ void TVrelHashList::DeleteEach(const std::vector<THashKeyFor> &keys)
             bucketOf(step - kApart).fetchSlots();
         if (step >= 2 * kApart && step - 2 * kApart < n)
             bucketOf(step - 2 * kApart).fetchRecord(hashes[step - 2 * kApart]);
-        if (step >= 3 * kApart) {
-            const size_t i = step - 3 * kApart;
-            THashSubList &bucket = bucketOf(i);
-            if (const PHashData p = bucket.search(hashes[i], keys[i].Key); p && p->Data == keys[i].Data)
-                bucket.remove(FRecords, p);
-        }
+        if (step >= 3 * kApart)
+            visit(bucketOf(step - 3 * kApart), step - 3 * kApart);
     }
+}
+
+void TVrelHashList::DeleteEach(const std::vector<THashKeyFor> &keys)
+{
+    std::vector<quint32> hashes(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        hashes[i] = checkedKeyHash(keys[i].Key);
+    QMutexLocker locker(&FSection);
+    eachFetchedAhead(hashes, [&](THashSubList &bucket, size_t i) {
+        if (const PHashData p = bucket.search(hashes[i], keys[i].Key); p && p->Data == keys[i].Data)
+            bucket.remove(FRecords, p);
+    });
+}
+
+void TVrelHashList::AddEach(const std::vector<THashKeyToAdd> &keys)
+{
+    std::vector<quint32> hashes(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        hashes[i] = checkedKeyHash(*keys[i].Key);
+    const QString noValue;
+    QMutexLocker locker(&FSection);
+    eachFetchedAhead(hashes, [&](THashSubList &bucket, size_t i) {
+        bucket.add(FRecords, hashes[i], *keys[i].Key, noValue, keys[i].Data);
+    });
 }
 
 void TVrelHashList::Clear()

@@ -29,6 +29,14 @@ struct THashKeyFor {
     const void *Data = nullptr;
 };
 
+// A key to add and the object it is to stand for. The key is not copied: the
+// record made for a new key shares its text, and a key already present costs
+// no change to the count of the text's users.
+struct THashKeyToAdd {
+    const QString *Key = nullptr;
+    void *Data = nullptr;
+};
+
 // The records of one table, made in blocks and reused once deleted: a table
 // of many keys costs an allocation per block of records rather than one per
 // key, and emptying the table frees the blocks in one pass.
@@ -154,6 +162,13 @@ public:
     // large table does not wait for memory at every key. An empty key raises
     // a range error before any key is deleted.
     void DeleteEach(const std::vector<THashKeyFor> &keys);
+    // Adds each key, with an empty value, as Add does and in the order
+    // given, under one taking of the lock: a key already present, or given
+    // twice, keeps its first entry. The buckets and records of the keys
+    // further on are fetched as in DeleteEach. An empty key raises a range
+    // error before any key is added. A key whose record could not be made is
+    // left out, as Add leaves it.
+    void AddEach(const std::vector<THashKeyToAdd> &keys);
     // Removes every entry; Size and the buckets stay.
     void Clear();
     // Entries in bucket Index, or in the whole table for a negative Index; an
@@ -171,6 +186,10 @@ public:
 private:
     // Removes the entry with this key when anyData is set or its Data is AData.
     bool deleteKey(QStringView AKey, bool anyData, const void *AData);
+    // Calls visit(bucket, i) for each key i, in order, with the key's
+    // bucket, slots and record fetched from memory some keys ahead.
+    template <typename Visit>
+    void eachFetchedAhead(const std::vector<quint32> &hashes, Visit visit);
 
     mutable QRecursiveMutex FSection;
     int FSize;

@@ -31,11 +31,11 @@ TEntryKeys keysOf(const TMenuCollectionItem &item)
     return {TrimControl(item.Caption()), hasCode(item) ? item.Command() : QString(), item.Parameters()};
 }
 
-// Adds a key unless it is empty; a key already present keeps its first entry.
-void enter(TVrelHashList &table, const QString &key, TMenuCollectionItem &item)
+// Lists a key to be added for `item`, unless it is empty.
+void listToEnter(std::vector<THashKeyToAdd> &keys, const QString &key, TMenuCollectionItem &item)
 {
     if (!key.isEmpty())
-        table.Add(key, QString(), &item);
+        keys.push_back({&key, &item});
 }
 
 // Removes a key only when it refers to `item`.
@@ -147,8 +147,7 @@ private:
         if (FError)
             return;
         try {
-            for (TMenuCollectionItem *item : batch)
-                FDefinition.enterKeys(*item);
+            FDefinition.enterKeys(batch);
         } catch (...) {
             FError = std::current_exception();
         }
@@ -221,9 +220,11 @@ void TMenuDefinition::Take(TMenuCollection &ARead)
     FItems.SetSaveMode(smText);
     Clear();
     FItems.TakeItems(ARead);
-    const TRegistering registering(*this);
+    std::vector<TMenuCollectionItem *> items(size_t(FItems.Count()));
     for (qsizetype i = 0; i < FItems.Count(); ++i)
-        RegisterItem(*FItems.Items(i));
+        items[size_t(i)] = FItems.Items(i);
+    const TRegistering registering(*this);
+    enterKeys(items);
 }
 
 void TMenuDefinition::Append(const QString &AFileName)
@@ -256,7 +257,8 @@ void TMenuDefinition::RegisterItem(TMenuCollectionItem &AItem)
 {
     if (FRegistrar)
         return; // handed to it as it was read
-    enterKeys(AItem);
+    TMenuCollectionItem *const item = &AItem;
+    enterKeys({&item, 1});
 }
 
 void TMenuDefinition::ItemRead(TMenuCollectionItem &AItem)
@@ -271,22 +273,45 @@ void TMenuDefinition::ReadEnded() noexcept
         FRegistrar->End();
 }
 
-void TMenuDefinition::enterKeys(TMenuCollectionItem &AItem)
+void TMenuDefinition::enterKeys(std::span<TMenuCollectionItem *const> items)
 {
-    // The entry's own texts are entered as they stand, not copied first: a
-    // key already present (most codes and parameters) then costs no change
-    // to the count of users of a text that the reading thread, sharing it
-    // with the entries it reads, may be changing at the same moment.
-    const QString &caption = AItem.Caption();
-    if (IsTrimmedControl(caption))
-        enter(FListCaption, caption, AItem);
-    else
-        enter(FListCaption, TrimControl(QStringView(caption)), AItem);
-    if (hasCode(AItem))
-        enter(FListCode, AItem.Command(), AItem);
-    enter(FListParam, AItem.Parameters(), AItem);
-    if (!AItem.Parameters().isEmpty() && !AItem.ModuleName().isEmpty())
-        FModule.Add(AItem.ModuleName() + u'=' + AItem.Parameters());
+    // A slice of the entries at a time: their keys stay in the caches
+    // between listing them and entering them, and each table enters a
+    // slice's keys together, fetching the buckets of the keys further on
+    // while it enters one. The entries' own texts are listed as they stand,
+    // not copied: a key already present (most codes and parameters) then
+    // costs no change to the count of users of a text that the reading
+    // thread, sharing it with the entries it reads, may be changing at the
+    // same moment.
+    constexpr size_t kSlice = 1024;
+    std::vector<THashKeyToAdd> captions, codes, params;
+    std::vector<QString> trimmed; // captions with control characters around them
+    trimmed.reserve(kSlice);      // never grown: the lists point into it
+    for (size_t from = 0; from < items.size(); from += kSlice) {
+        const auto slice = items.subspan(from, std::min(kSlice, items.size() - from));
+        captions.clear();
+        codes.clear();
+        params.clear();
+        trimmed.clear();
+        for (TMenuCollectionItem *item : slice) {
+            const QString &caption = item->Caption();
+            if (IsTrimmedControl(caption)) {
+                listToEnter(captions, caption, *item);
+            } else {
+                trimmed.push_back(TrimControl(QStringView(caption)));
+                listToEnter(captions, trimmed.back(), *item);
+            }
+            if (hasCode(*item))
+                listToEnter(codes, item->Command(), *item);
+            listToEnter(params, item->Parameters(), *item);
+        }
+        FListCaption.AddEach(captions);
+        FListCode.AddEach(codes);
+        FListParam.AddEach(params);
+        for (TMenuCollectionItem *item : slice)
+            if (!item->Parameters().isEmpty() && !item->ModuleName().isEmpty())
+                FModule.Add(item->ModuleName() + u'=' + item->Parameters());
+    }
 }
 
 std::vector<std::unique_ptr<TXMLCollectionItem>> TMenuDefinition::ExtractItems(const std::vector<qsizetype> &indexes)
@@ -326,9 +351,12 @@ void TMenuDefinition::InsertItems(const std::vector<qsizetype> &indexes,
                                   std::vector<std::unique_ptr<TXMLCollectionItem>> items)
 {
     FItems.InsertItems(indexes, std::move(items));
-    const TRegistering registering(*this);
+    std::vector<TMenuCollectionItem *> inserted;
+    inserted.reserve(indexes.size());
     for (qsizetype index : indexes)
-        RegisterItem(*FItems.Items(index));
+        inserted.push_back(FItems.Items(index));
+    const TRegistering registering(*this);
+    enterKeys(inserted);
 }
 
 void TMenuDefinition::UnregisterItem(TMenuCollectionItem &AItem)

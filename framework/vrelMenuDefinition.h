@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 #include <vector>
 
 class VREL_EXPORT TMenuDefinition : public TMenuCollectionOwner {
@@ -78,7 +79,9 @@ private:
     class TRegistering;
     class TRegistrar;
 
-    void enterKeys(TMenuCollectionItem &AItem);
+    // Enters the entries' keys into the lookup tables and the module table,
+    // as RegisterItem does for each.
+    void enterKeys(std::span<TMenuCollectionItem *const> items);
     TMenuCollectionItem *lookup(const TVrelHashList &table, const QString &key) const;
 
     TMenuCollection FItems{this};

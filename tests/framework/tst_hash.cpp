@@ -240,6 +240,58 @@ private slots:
         QCOMPARE(list.Search(u"a")->Data, &object);
     }
 
+    // Many keys added at once end as adding each on its own would, bucket by
+    // bucket: keys already present, keys named twice for different objects
+    // and new keys, in tables whose buckets grow past their index (2
+    // buckets), are mid-sized (7) or mostly single (20,000).
+    void addEachIsAddingEachOnItsOwn_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("2 buckets") << 2;
+        QTest::newRow("7 buckets") << 7;
+        QTest::newRow("20000 buckets") << 20000;
+    }
+    void addEachIsAddingEachOnItsOwn()
+    {
+        QFETCH(int, size);
+        constexpr int kKeys = 1000;
+        std::vector<int> objects(2 * kKeys);
+        TVrelHashList together(size), alone(size);
+        for (int i = 0; i < kKeys; i += 3)
+            for (TVrelHashList *list : {&together, &alone})
+                QVERIFY(list->Add(u"키%1"_qs.arg(i), {}, &objects[size_t(i)]));
+        std::vector<QString> texts;
+        for (int i = 0; i < kKeys; ++i)
+            texts.push_back(u"키%1"_qs.arg(i));
+        std::vector<THashKeyToAdd> keys;
+        for (int i = 0; i < kKeys; ++i) {
+            keys.push_back({&texts[size_t(i)], &objects[size_t(kKeys + i)]});
+            if (i % 5 == 0)
+                keys.push_back({&texts[size_t(i)], &objects[size_t(i)]});
+        }
+        together.AddEach(keys);
+        for (const THashKeyToAdd &key : keys)
+            alone.Add(*key.Key, {}, key.Data);
+        for (int b = 0; b < together.Size(); ++b)
+            QCOMPARE(together.Count(b), alone.Count(b));
+        for (int i = 0; i < kKeys; ++i) {
+            const PHashData a = together.Search(texts[size_t(i)]), b = alone.Search(texts[size_t(i)]);
+            QVERIFY(a && b);
+            QCOMPARE(a->Data, b->Data);
+            QCOMPARE(a->Data, &objects[size_t(i % 3 ? kKeys + i : i)]);
+            QVERIFY(a->Value.isEmpty());
+        }
+    }
+
+    void addEachOfAnEmptyKeyAddsNothing()
+    {
+        TVrelHashList list(100);
+        int object = 0;
+        const QString a = u"a"_qs, empty;
+        QVERIFY_THROWS_EXCEPTION(ERangeError, list.AddEach({{&a, &object}, {&empty, &object}}));
+        QCOMPARE(list.Count(), 0);
+    }
+
     void missingKey()
     {
         TVrelHashList list(100);
