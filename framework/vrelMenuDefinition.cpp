@@ -31,12 +31,14 @@ TEntryKeys keysOf(const TMenuCollectionItem &item)
     return {TrimControl(item.Caption()), hasCode(item) ? item.Command() : QString(), item.Parameters()};
 }
 
-// Lists a key to be added for `item`, unless it is empty.
+// Lists a key to be added for `item`, unless it is empty. The list points to
+// the key, which must outlive it: never a temporary.
 void listToEnter(std::vector<THashKeyToAdd> &keys, const QString &key, TMenuCollectionItem &item)
 {
     if (!key.isEmpty())
         keys.push_back({&key, &item});
 }
+void listToEnter(std::vector<THashKeyToAdd> &keys, QString &&key, TMenuCollectionItem &item) = delete;
 
 // Removes a key only when it refers to `item`.
 void leave(TVrelHashList &table, const QString &key, const TMenuCollectionItem &item)
