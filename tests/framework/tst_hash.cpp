@@ -7,6 +7,18 @@
 #include <memory>
 #include <vector>
 
+namespace {
+// The tables the operations on many keys are tried on: buckets long and
+// indexed (2 buckets), mid-sized (7) and mostly single (20,000).
+void manyKeysTableSizes()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("2 buckets") << 2;
+    QTest::newRow("7 buckets") << 7;
+    QTest::newRow("20000 buckets") << 20000;
+}
+} // namespace
+
 class TestHash : public QObject {
     Q_OBJECT
 private slots:
@@ -189,17 +201,10 @@ private slots:
         QCOMPARE(list.Count(), deleted ? 1 : 2);
     }
 
-    // Many keys deleted at once end as deleting each on its own would: in
-    // tables whose buckets are long and indexed (2 buckets), mid-sized (7)
-    // or mostly single (20,000), with keys for their own object, keys for
-    // another object, keys named twice and keys not in the table.
-    void deleteEachIsDeletingEachOnItsOwn_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::newRow("2 buckets") << 2;
-        QTest::newRow("7 buckets") << 7;
-        QTest::newRow("20000 buckets") << 20000;
-    }
+    // Many keys deleted at once end as deleting each on its own would, with
+    // keys for their own object, keys for another object, keys named twice
+    // and keys not in the table.
+    void deleteEachIsDeletingEachOnItsOwn_data() { manyKeysTableSizes(); }
     void deleteEachIsDeletingEachOnItsOwn()
     {
         QFETCH(int, size);
@@ -242,15 +247,8 @@ private slots:
 
     // Many keys added at once end as adding each on its own would, bucket by
     // bucket: keys already present, keys named twice for different objects
-    // and new keys, in tables whose buckets grow past their index (2
-    // buckets), are mid-sized (7) or mostly single (20,000).
-    void addEachIsAddingEachOnItsOwn_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::newRow("2 buckets") << 2;
-        QTest::newRow("7 buckets") << 7;
-        QTest::newRow("20000 buckets") << 20000;
-    }
+    // and new keys.
+    void addEachIsAddingEachOnItsOwn_data() { manyKeysTableSizes(); }
     void addEachIsAddingEachOnItsOwn()
     {
         QFETCH(int, size);
