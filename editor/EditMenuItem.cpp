@@ -53,7 +53,7 @@ QString storageProblem(const QString &label, const char *property, const QString
 {
     if (value.contains(u'\r') || value.contains(u'\n'))
         return QStringLiteral("%1: 줄 바꿈은 메뉴 파일에 저장할 수 없습니다.").arg(label);
-    if (fromCodePage(toCodePage(value)) != value)
+    if (!readsBackFromCodePage(value))
         return QStringLiteral("%1: 메뉴 파일(코드 페이지 949)에 저장할 수 없는 문자가 있습니다.").arg(label);
     // Store the value in an entry of its own and read the line back: every
     // property must come back as it was.

@@ -122,6 +122,24 @@ QByteArray toCodePage(QStringView text)
     return out;
 }
 
+bool readsBackFromCodePage(QStringView text)
+{
+    // ASCII reads back byte for byte, and a character stored as a pair of
+    // bytes reads back from that pair, whatever stands around it. Any other
+    // character (one the code page lacks, or one stored as a single byte
+    // that could pair with the next) is decided by the whole round trip.
+    const TCodePageTables &t = kCodePageTables;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80)
+            continue;
+        const quint16 code = t.Encode[c];
+        if (code <= 0xFF || t.Decode[code] != c)
+            return fromCodePage(toCodePage(text)) == text;
+    }
+    return true;
+}
+
 QString fromCodePage(QByteArrayView bytes, qsizetype *invalid)
 {
     QString out(bytes.size(), Qt::Uninitialized);

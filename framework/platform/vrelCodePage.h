@@ -26,6 +26,9 @@ VREL_EXPORT QByteArray toCodePage(QStringView text);
 // Appends toCodePage(text) to `out`, without a byte array of its own for
 // the text.
 VREL_EXPORT void appendCodePage(QByteArray &out, QStringView text);
+// Whether `text` written in code page 949 reads back as the same text:
+// fromCodePage(toCodePage(text)) == text, without making either.
+VREL_EXPORT bool readsBackFromCodePage(QStringView text);
 // Code page 949 to Unicode. A byte that does not start a character of the code
 // page (a lead byte without a valid trail byte, a lone lead byte at the end,
 // an unassigned byte) reads as one "?"; the byte after it is read on its own.

@@ -146,6 +146,27 @@ private slots:
         QCOMPARE(toCodePage(u"a"_qs + character + u"b"_qs), QByteArray("a?b"));
     }
 
+    // The quick answer must be the round trip's for every character, alone
+    // and where a neighbour could pair with its bytes.
+    void readsBackAsTheRoundTripTells_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("alone") << QString() << QString();
+        QTest::newRow("among ASCII") << u"A"_qs << u"z"_qs;
+        QTest::newRow("among Korean") << u"고"_qs << u"객"_qs;
+    }
+    void readsBackAsTheRoundTripTells()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            const QString text = before + QChar(char16_t(c)) + after;
+            if (readsBackFromCodePage(text) != (fromCodePage(toCodePage(text)) == text))
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+    }
+
     void byteOrderMarksSelectTheirEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
