@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -84,13 +85,10 @@ qsizetype firstClaim(QHash<Key, qsizetype> &claims, const Key &key, qsizetype en
 // break, a "<" or a character the code page lacks may not come back.
 bool textMayChange(const QString &text)
 {
-    bool ascii = true;
-    for (QChar c : text) {
+    for (QChar c : text)
         if (c == u'<' || c == u'\r' || c == u'\n')
             return true;
-        ascii = ascii && c.unicode() < 0x80;
-    }
-    return !ascii && fromCodePage(toCodePage(text)) != text;
+    return !readsBackFromCodePage(text);
 }
 
 // Whether any text of an entry may change through a file. The other values
@@ -174,7 +172,6 @@ public:
             accessKeyOf(qsizetype(i));
             hotKeyOf(qsizetype(i));
         }
-        hotKeyFindings();
     }
 
 private:
@@ -212,7 +209,9 @@ private:
     // Lookups by code return the first entry with the code, as the menu
     // manager's code table keeps the first one entered. Every later entry
     // with the code gets the same text, made once and shared: a big
-    // definition can repeat each code many times.
+    // definition can repeat each code many times. The table keeps a copy of
+    // each code of its own, so that its codes lie together and a lookup does
+    // not reach into the memory of an entry met long before.
     void duplicateCode(qsizetype i)
     {
         const QString &code = item(i).Command();
@@ -220,7 +219,7 @@ private:
             return;
         auto claim = FCodeClaims.find(code);
         if (claim == FCodeClaims.end()) {
-            FCodeClaims.insert(code, {i, QString()});
+            FCodeClaims.insert(QString(code.constData(), code.size()), {i, QString()});
             return;
         }
         const qsizetype first = claim->First;
@@ -266,7 +265,9 @@ private:
     }
 
     // A hot key belongs to a command item (a shown leaf); two of them clash
-    // for every group that can reach both.
+    // for every group that can reach both. The entries an entry clashes with
+    // are the first claimants of its key for its groups: at most sixteen, all
+    // known once its groups are gone through, so its findings follow at once.
     void hotKeyOf(qsizetype i)
     {
         const TMenuCollectionItem &e = item(i);
@@ -275,29 +276,29 @@ private:
         const THotKey &key = hotKey(e.HotKey());
         if (key.Combined == 0)
             return;
+        struct TClash {
+            qsizetype First;
+            qint64 Groups;
+        };
+        std::array<TClash, 16> clashes;
+        size_t count = 0;
         for (int bit = 0; bit < 16; ++bit) {
             if (!(FReach[size_t(i)] & (qint64(1) << bit)))
                 continue;
             const qsizetype first = firstClaim(FFirstByHotKey, (key.Combined << 4) | quint64(bit), i);
             if (first == i)
                 continue;
-            const auto pair = std::pair(first, i);
-            auto clash = FClashOfPair.constFind(pair);
-            if (clash == FClashOfPair.constEnd()) {
-                clash = FClashOfPair.insert(pair, FClashes.size());
-                FClashes.push_back({first, i, 0});
+            auto clash = std::find_if(clashes.begin(), clashes.begin() + count,
+                                      [first](const TClash &c) { return c.First == first; });
+            if (clash == clashes.begin() + count) {
+                *clash = {first, 0};
+                ++count;
             }
-            FClashes[*clash].Groups |= qint64(1) << bit;
+            clash->Groups |= qint64(1) << bit;
         }
-    }
-
-    void hotKeyFindings()
-    {
-        for (const THotKeyClash &clash : FClashes)
-            add(TMenuFindingKind::HotKeyTwice, clash.Later, clash.First,
-                QStringLiteral("단축키 %1을(를) %2도 씁니다: 두 메뉴를 다 보는 사용자 그룹 %3")
-                    .arg(hotKey(item(clash.Later).HotKey()).Text, named(item(clash.First)),
-                         groupNames(FOptions, clash.Groups)));
+        for (size_t c = 0; c < count; ++c)
+            add(TMenuFindingKind::HotKeyTwice, i, clashes[c].First,
+                hotKeyClashText(key, clashes[c].First, clashes[c].Groups));
     }
 
     // A hot key as its entries' text gives it: the first key of the sequence
@@ -317,6 +318,18 @@ private:
         return *known;
     }
 
+    // Clashes with the same first entry for the same groups read the same
+    // (the first entry's key is theirs), and a big definition has many: each
+    // text is made once.
+    const QString &hotKeyClashText(const THotKey &key, qsizetype first, qint64 groups)
+    {
+        QString &text = FClashTexts[{first, groups}];
+        if (text.isNull())
+            text = QStringLiteral("단축키 %1을(를) %2도 씁니다: 두 메뉴를 다 보는 사용자 그룹 %3")
+                       .arg(key.Text, named(item(first)), groupNames(FOptions, groups));
+        return text;
+    }
+
     const std::vector<TMenuCheckEntry> &FEntries;
     const TMenuCheckOptions &FOptions;
     std::vector<TMenuFinding> &FFindings;
@@ -331,15 +344,8 @@ private:
     QHash<std::pair<qsizetype, char16_t>, qsizetype> FFirstByAccessKey;
     QHash<quint64, qsizetype> FFirstByHotKey;
     QHash<QString, THotKey> FHotKeys;
-    // Pairs of entries whose hot keys clash, in the order found, with the
-    // groups that see both.
-    struct THotKeyClash {
-        qsizetype First;
-        qsizetype Later;
-        qint64 Groups;
-    };
-    std::vector<THotKeyClash> FClashes;
-    QHash<std::pair<qsizetype, qsizetype>, size_t> FClashOfPair;
+    // The text of a hot key clash by its first entry and the groups.
+    QHash<std::pair<qsizetype, qint64>, QString> FClashTexts;
 };
 
 // Puts the findings in entry order, those of one entry in the order they were

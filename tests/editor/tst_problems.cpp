@@ -71,7 +71,7 @@ private slots:
     // A double click on a finding selects its entry, opening the branch it is in.
     void doubleClickSelectsTheEntry()
     {
-        const CheckCase c = checkCases().at(9).second; // 상세, below 고객 and 등록
+        const CheckCase c = checkCase("no group shared with the parent"); // 상세, below 고객 and 등록
         writeCheckCase(c, F.path(u"case.dat"_qs));
         QVERIFY(F.Main->OpenMenuFile(F.path(u"case.dat"_qs)));
         F.Main->TreeList->collapseAll();

@@ -111,6 +111,20 @@ inline QList<std::pair<const char *, CheckCase>> checkCases()
           both(set("등록", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); }),
                set("조회", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(2); })),
           {}}},
+        {"hot key of one entry clashing with two",
+         {u"고객(등록=1000,조회=1010,수정)"_qs,
+          both(both(set("등록", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); }),
+                    set("조회", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(2); })),
+               set("수정", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(3); })),
+          {{u"수정"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다: 두 메뉴를 다 보는 사용자 그룹 영업"_qs},
+           {u"수정"_qs, u"단축키 Ctrl+K을(를) \"조회\"도 씁니다: 두 메뉴를 다 보는 사용자 그룹 회계"_qs}}}},
+        {"hot key of one entry clashing for different groups",
+         {u"고객(등록=1000,조회=1010,수정)"_qs,
+          both(both(set("등록", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(3); }),
+                    set("조회", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(1); })),
+               set("수정", [](E &e) { e.SetHotKey(u"Ctrl+K"_qs); e.SetPermission(3); })),
+          {{u"조회"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다: 두 메뉴를 다 보는 사용자 그룹 영업"_qs},
+           {u"수정"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다: 두 메뉴를 다 보는 사용자 그룹 영업, 회계"_qs}}}},
         {"access key twice among siblings",
          {u"고객 &C(등록 &R=1000,조회 &r=1010),주문 &R"_qs, {},
           {{u"조회 &r"_qs, u"접근 키 &R을(를) 같은 메뉴의 \"등록 &R\"도 씁니다"_qs}}}},
@@ -134,4 +148,13 @@ inline QList<std::pair<const char *, CheckCase>> checkCases()
            {u"수정"_qs, u"화면 코드 1000을(를) 앞의 \"등록\"도 씁니다"_qs},
            {u"수정"_qs, u"단축키 Ctrl+K을(를) \"등록\"도 씁니다"_qs}}}},
     };
+}
+
+// The case of the table with the name `name`.
+inline CheckCase checkCase(const char *name)
+{
+    for (const auto &[rowName, c] : checkCases())
+        if (qstrcmp(rowName, name) == 0)
+            return c;
+    qFatal("no check case %s", name);
 }

@@ -501,7 +501,7 @@ private slots:
     // Without a settings file the groups are called as the editor's defaults.
     void checkNamesGroupsByNumberWithoutSettings()
     {
-        const CheckCase c = checkCases().at(5).second; // a hot key twice for group 1
+        const CheckCase c = checkCase("hot key twice for one group");
         const QString file = temp("hotkey.dat");
         writeCheckCase(c, file);
         const VrelMenuResult r = vrelmenu({"check", file});
