@@ -201,6 +201,25 @@ private:
         return moved;
     }
 
+    // Whether two entries hold the same value in every property the diff
+    // compares. Most pairs do: comparing the values here, without going
+    // through the property list, costs far less, and only a pair that
+    // differs is gone through property by property to name what changed.
+    // A property added to the entries belongs here too.
+    static bool sameStoredValues(const TMenuCollectionItem &a, const TMenuCollectionItem &b)
+    {
+        return a.Buttons() == b.Buttons() && a.Cache() == b.Cache() && a.Checked() == b.Checked()
+            && a.Enabled() == b.Enabled() && a.GroupIndex() == b.GroupIndex() && a.Hidden() == b.Hidden()
+            && a.ImageIndex() == b.ImageIndex() && a.MenuStyle() == b.MenuStyle() && a.Options() == b.Options()
+            && a.Permission() == b.Permission() && a.RunStyle() == b.RunStyle()
+            && a.ScreenStyle() == b.ScreenStyle() && a.Search() == b.Search() && a.TabIndex() == b.TabIndex()
+            && a.Tag() == b.Tag() && a.Toogle() == b.Toogle() && a.UnLoad() == b.UnLoad()
+            && a.Visible() == b.Visible() && a.Caption() == b.Caption() && a.Command() == b.Command()
+            && a.Group() == b.Group() && a.Hint() == b.Hint() && a.HotKey() == b.HotKey()
+            && a.ModuleName() == b.ModuleName() && a.Path() == b.Path() && a.Parameters() == b.Parameters()
+            && a.ShortCaption() == b.ShortCaption();
+    }
+
     static bool sameValue(const TPropInfo &prop, const TXMLCollectionItem &a, const TXMLCollectionItem &b)
     {
         if (prop.GetOrd)
@@ -214,6 +233,8 @@ private:
     {
         const TMenuCollectionItem &oldEntry = *FOldItems.Items(a);
         const TMenuCollectionItem &newEntry = *FNewItems.Items(b);
+        if (sameStoredValues(oldEntry, newEntry))
+            return;
         for (const TPropInfo &prop : TMenuCollectionItem::PropertyList().Items()) {
             if (prop.Name == "Count" || prop.Name == "Top" || sameValue(prop, oldEntry, newEntry))
                 continue;

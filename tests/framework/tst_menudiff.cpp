@@ -105,6 +105,34 @@ private slots:
         QCOMPARE(diffOf(oldOutline, newOutline), changes);
     }
 
+    // A change of any one stored property is reported, whatever the others
+    // hold: the diff passes over unchanged pairs before it names properties.
+    void eachPropertyChangedAlone_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        for (const TPropInfo &prop : TMenuCollectionItem::PropertyList().Items())
+            if (prop.Name != "Count" && prop.Name != "Top")
+                QTest::newRow(prop.Name.constData()) << prop.Name;
+    }
+    void eachPropertyChangedAlone()
+    {
+        QFETCH(QByteArray, property);
+        TMenuCollection oldItems;
+        TMenuCollection newItems;
+        fillFromOutline(oldItems, u"A(X=1)"_qs);
+        fillFromOutline(newItems, u"A(X=1)"_qs);
+        TMenuCollectionItem &entry = *newItems.Items(1);
+        const TPropInfo &prop = *TMenuCollectionItem::PropertyList().Find(property);
+        if (prop.SetStr)
+            prop.SetStr(entry, prop.GetStr(entry) + u"!"_qs);
+        else
+            prop.SetOrd(entry, prop.GetOrd(entry) ^ 1);
+        const std::vector<TMenuChange> changes = DiffMenus(oldItems, newItems);
+        QCOMPARE(changes.size(), size_t(1));
+        QCOMPARE(changes[0].Kind, TMenuChangeKind::Changed);
+        QCOMPARE(changes[0].Property, property);
+    }
+
     // Count and Top follow from the tree; a file with other Top texts holds the
     // same definition.
     void countAndTopAreNotCompared()
