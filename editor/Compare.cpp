@@ -1,6 +1,7 @@
 #include "Compare.h"
 
 #include "DocumentList.h"
+#include "TextRows.h"
 #include "vrelMenu.h"
 #include "vrelMenuDiff.h"
 #include "vrelMenuOutline.h"
@@ -72,6 +73,7 @@ TComparePane::TComparePane(QTreeWidget &document, QWidget *parent)
     List->setObjectName(QStringLiteral("List"));
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
+    PadTextRows(List);
     List->setHeaderLabels({QStringLiteral("종류"), QStringLiteral("메뉴"), QStringLiteral("내용")});
     List->header()->setStretchLastSection(true);
     layout->addWidget(Summary);

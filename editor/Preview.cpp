@@ -1,6 +1,7 @@
 #include "Preview.h"
 
 #include "Global.h"
+#include "TextRows.h"
 #include "vrelErrors.h"
 #include "vrelHash.h"
 #include "vrelMenu.h"
@@ -352,6 +353,7 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     tvMenu->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     tvMenu->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tvMenu->setUniformRowHeights(true);
+    PadTextRows(tvMenu);
     tvMenu->setToolTip(QStringLiteral("메뉴를 고르면 트리에서 그 메뉴가 선택됩니다"));
 
     lbReach = new QLabel(body);

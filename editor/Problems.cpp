@@ -1,5 +1,6 @@
 #include "Problems.h"
 
+#include "TextRows.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
 
@@ -82,6 +83,7 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     List->setModel(Findings);
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
+    PadTextRows(List);
     List->setWordWrap(false);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->header()->setStretchLastSection(true);

@@ -109,6 +109,18 @@ private slots:
         QCOMPARE(shown(), menu);
     }
 
+    // Each row has room above and below its line: the editor's font fills
+    // the whole line, and rows of its height alone join their brackets.
+    void rowsLeaveRoomAroundTheirText()
+    {
+        open();
+        showPane();
+        shown();
+        QTreeView *tree = pane().tvMenu;
+        const QRect first = tree->visualRect(tree->model()->index(0, 0));
+        QVERIFY2(first.height() > tree->fontMetrics().height(), qPrintable(QString::number(first.height())));
+    }
+
     void toolbarButtonAndViewMenuShowAndHideThePane()
     {
         open();

@@ -68,6 +68,19 @@ private slots:
         QCOMPARE(F.Main->Problems->Summary->text().startsWith(u"문제가 없습니다"_qs), c.Findings.isEmpty());
     }
 
+    // Each row has room above and below its line: the editor's font fills
+    // the whole line, and rows of its height alone join their brackets.
+    void rowsLeaveRoomAroundTheirText()
+    {
+        writeCheckCase(checkCase("same code three times"), F.path(u"case.dat"_qs));
+        QVERIFY(F.Main->OpenMenuFile(F.path(u"case.dat"_qs)));
+        F.Main->actCheck->trigger();
+        QCOMPARE(rows(), 2);
+        QTRY_VERIFY(list()->viewport()->height() > 0);
+        const QRect first = list()->visualRect(list()->model()->index(0, 0));
+        QVERIFY2(first.height() > list()->fontMetrics().height(), qPrintable(QString::number(first.height())));
+    }
+
     // A double click on a finding selects its entry, opening the branch it is in.
     void doubleClickSelectsTheEntry()
     {
