@@ -544,20 +544,37 @@ const TPropInfo *expectedAt(const TPropList &props, QByteArrayView line, qsizety
     return &prop;
 }
 
-// Stored bytes compared with a kept copy of earlier ones.
-Q_ALWAYS_INLINE bool sameBytes(const QByteArray &kept, QByteArrayView bytes)
-{
-    return kept.size() == bytes.size() && sameMemory(kept.constData(), bytes.data(), bytes.size());
-}
+// A copy of some stored bytes, to compare later ones with. The bytes of a
+// value are mostly short: those are kept in place, where a comparison finds
+// them at once; only longer ones take a block of their own.
+class TKeptBytes {
+public:
+    Q_ALWAYS_INLINE bool Holds(QByteArrayView bytes) const
+    {
+        return FSize == bytes.size() && sameMemory(data(), bytes.data(), FSize);
+    }
 
-// Keeps a copy of `bytes` in `kept`, reusing its block within its capacity.
-void keepBytes(QByteArray &kept, QByteArrayView bytes)
-{
-    if (kept.size() != bytes.size())
-        kept.resize(bytes.size());
-    if (!bytes.isEmpty()) // an empty view may have no bytes at all
-        std::memcpy(kept.data(), bytes.data(), size_t(bytes.size()));
-}
+    // Raises when a long text cannot be kept; what was kept before stays.
+    void Keep(QByteArrayView bytes)
+    {
+        char *to = FInline;
+        if (bytes.size() > kInline) {
+            FLong.resize(bytes.size()); // within its block when a long text was kept before
+            to = FLong.data();
+        }
+        if (!bytes.isEmpty()) // an empty view may have no bytes at all
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        FSize = bytes.size();
+    }
+
+private:
+    static constexpr qsizetype kInline = 48;
+    const char *data() const { return FSize > kInline ? FLong.constData() : FInline; }
+
+    qsizetype FSize = 0;
+    char FInline[kInline];
+    QByteArray FLong;
+};
 
 // What a read of many lines has converted so far, to take again when the same
 // bytes come back. A menu repeats most of its values line after line: the
@@ -590,12 +607,12 @@ public:
     // item's own element, which is then passed over without a lookup.
     bool NamesNoProperty(const TPropList &props, QByteArrayView name) const
     {
-        return FNoPropertyOf == &props && sameBytes(FNoProperty, name);
+        return FNoPropertyOf == &props && FNoProperty.Holds(name);
     }
     void KeepNoProperty(const TPropList &props, QByteArrayView name)
     {
         FNoPropertyOf = &props;
-        keepBytes(FNoProperty, name);
+        FNoProperty.Keep(name);
     }
 
     // Forgets the texts the current line has given so far: the line is read
@@ -675,16 +692,17 @@ private:
             return;
         }
         TText &slot = FTexts[slotOf(text)];
-        if (slot.Item && sameBytes(slot.Bytes, text)) {
+        if (slot.Item && slot.Bytes.Holds(text)) {
             prop.SetStr(item, slot.Prop->GetStr(*slot.Item));
             return;
         }
         const QString decoded = fromCodePage(text);
         prop.SetStr(item, decoded);
         const bool held = prop.GetStr(item).isSharedWith(decoded);
+        slot.Item = nullptr; // known again only once its bytes are kept
+        slot.Bytes.Keep(text);
         slot.Item = held ? &item : nullptr;
         slot.Prop = &prop;
-        keepBytes(slot.Bytes, text);
         if (held)
             FKnownThisLine.append(&slot);
     }
@@ -707,7 +725,7 @@ private:
     }
 
     struct TText {
-        QByteArray Bytes;
+        TKeptBytes Bytes;
         const TXMLCollectionItem *Item = nullptr;
         const TPropInfo *Prop = nullptr;
     };
@@ -716,7 +734,7 @@ private:
     QVarLengthArray<TText *, 32> FKnownThisLine;
     std::vector<TOrdinal> FOrdinals;
     const TPropList *FNoPropertyOf = nullptr;
-    QByteArray FNoProperty;
+    TKeptBytes FNoProperty;
 };
 
 // Reads a line as the writer writes it: every element is a property further

@@ -357,31 +357,42 @@ private slots:
     }
 
     // A text met again further down the file, in any form, is held once
-    // too: the reader keeps the texts it has decoded.
+    // too: the reader keeps the texts it has decoded. A different text in
+    // between is not taken for it, even with its length and both its ends.
     void textsMetAgainAreHeldOnce_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("plain") << int(smText);
-        QTest::newRow("compressed") << int(smBinary);
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("other");
+        const QString longHint = u"주문 "_qs + QString(30, u'가') + u" 조회"_qs;
+        const QString longOther = u"주문 "_qs + QString(10, u'가') + QString(10, u'나') + QString(10, u'가') + u" 조회"_qs;
+        QTest::newRow("plain") << int(smText) << u"주문 조회"_qs << u"재고 조회"_qs;
+        QTest::newRow("compressed") << int(smBinary) << u"주문 조회"_qs << u"재고 조회"_qs;
+        QTest::newRow("plain, long, alike at the ends") << int(smText) << longHint << longOther;
+        QTest::newRow("compressed, long, alike at the ends") << int(smBinary) << longHint << longOther;
     }
     void textsMetAgainAreHeldOnce()
     {
         QFETCH(int, mode);
-        const QString hints[] = {u"주문 조회"_qs, u"재고 조회"_qs, u"주문 조회"_qs};
+        QFETCH(QString, hint);
+        QFETCH(QString, other);
+        const QString hints[] = {hint, hint, other, other};
         TMenuCollection c;
-        for (const QString &hint : hints) {
+        for (const QString &h : hints) {
             TMenuCollectionItem *e = c.Add();
-            e->SetCaption(hint + QString::number(c.Count()));
-            e->SetHint(hint);
+            e->SetCaption(h + QString::number(c.Count()));
+            e->SetHint(h);
         }
         c.SetSaveMode(TSaveMode(mode));
         c.SaveToFile(path(u"again.dat"_qs));
         TMenuCollection back;
         back.SetSaveMode(TSaveMode(mode));
         QVERIFY(back.LoadFromFile(path(u"again.dat"_qs)));
-        QCOMPARE(back.Items(2)->Hint(), hints[2]);
-        QVERIFY(back.Items(2)->Hint().isSharedWith(back.Items(0)->Hint()));
-        QVERIFY(!back.Items(1)->Hint().isSharedWith(back.Items(0)->Hint()));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(back.Items(i)->Hint(), hints[i]);
+        QVERIFY(back.Items(1)->Hint().isSharedWith(back.Items(0)->Hint()));
+        QVERIFY(back.Items(3)->Hint().isSharedWith(back.Items(2)->Hint()));
+        QVERIFY(!back.Items(2)->Hint().isSharedWith(back.Items(0)->Hint()));
     }
 
     void archiveHasNoEffect_data()
