@@ -95,13 +95,18 @@ void TMenuCollectionItem::AfterParse()
         c->Owner()->RegisterItem(*this);
 }
 
-QString TrimControl(QStringView text)
+QStringView TrimmedControl(QStringView text)
 {
     while (!text.isEmpty() && text.front().unicode() <= 32)
         text = text.sliced(1);
     while (!text.isEmpty() && text.back().unicode() <= 32)
         text.chop(1);
-    return text.toString();
+    return text;
+}
+
+QString TrimControl(QStringView text)
+{
+    return TrimmedControl(text).toString();
 }
 
 bool IsTrimmedControl(QStringView text)
@@ -120,15 +125,14 @@ QString UpperCaseAscii(QStringView text)
 {
     QString out = text.toString();
     for (QChar &c : out)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
+        c = UpperCaseAscii(c);
     return out;
 }
 
 QString UpperCaseAscii(const QString &text)
 {
     for (QChar c : text)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+        if (UpperCaseAscii(c) != c)
             return UpperCaseAscii(QStringView(text));
     return text;
 }

@@ -35,12 +35,19 @@ class TMenuCollectionItem;
 // with nothing to trim is handed back shared, not copied.
 VREL_EXPORT QString TrimControl(QStringView text);
 VREL_EXPORT QString TrimControl(const QString &text);
+// The part of `text` that TrimControl keeps, without making a text of it.
+VREL_EXPORT QStringView TrimmedControl(QStringView text);
 // Whether TrimControl leaves the text as it is.
 VREL_EXPORT bool IsTrimmedControl(QStringView text);
 // `text` with the ASCII letters a to z upper-cased; every other character
 // kept. A text without such letters is handed back shared, not copied.
 VREL_EXPORT QString UpperCaseAscii(QStringView text);
 VREL_EXPORT QString UpperCaseAscii(const QString &text);
+// One character as UpperCaseAscii gives it.
+inline QChar UpperCaseAscii(QChar c)
+{
+    return c.unicode() >= u'a' && c.unicode() <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
 
 // What owns a menu collection (the menu manager): it is told of every entry the
 // collection reader has read, and of every entry that leaves the collection, so
@@ -292,6 +299,9 @@ public:
     // cut at "," and line breaks, upper-cased and trimmed. A piece that is
     // empty after trimming names no frame and is passed over.
     void Add(const QString &AData);
+    // Enters the frames `AFrames` of the module `AModule`, as Add does for
+    // the line AModule + "=" + AFrames, without that line being made.
+    void Add(QStringView AModule, QStringView AFrames);
     // Enters every line of the file that is not empty and contains "=", after
     // what the table holds. A file that cannot be read raises
     // "Cannot open file "%s". %s" and leaves the table as it was.

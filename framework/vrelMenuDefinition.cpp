@@ -312,7 +312,7 @@ void TMenuDefinition::enterKeys(std::span<TMenuCollectionItem *const> items)
         FListParam.AddEach(params);
         for (TMenuCollectionItem *item : slice)
             if (!item->Parameters().isEmpty() && !item->ModuleName().isEmpty())
-                FModule.Add(item->ModuleName() + u'=' + item->Parameters());
+                FModule.Add(item->ModuleName(), item->Parameters());
     }
 }
 

@@ -4,11 +4,22 @@
 #include "vrelCodePage.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 bool isModuleLine(const QString &line)
 {
     return !line.isEmpty() && line.contains(u'=');
+}
+
+// `text` with the ASCII letters a to z upper-cased, into `out`.
+void upperCaseAscii(QStringView text, QVarLengthArray<QChar, 64> &out)
+{
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(), [](QChar c) { return UpperCaseAscii(c); });
 }
 } // namespace
 
@@ -20,18 +31,40 @@ void TModuleManager::Clear()
 void TModuleManager::Add(const QString &AData)
 {
     const qsizetype eq = AData.indexOf(u'=');
-    const QString module = eq < 0 ? QString() : UpperCaseAscii(QStringView(AData).left(eq));
-    const QStringView frames = eq < 0 ? QStringView(AData) : QStringView(AData).sliced(eq + 1);
+    if (eq < 0)
+        Add(QStringView(), AData);
+    else
+        Add(QStringView(AData).left(eq), QStringView(AData).sliced(eq + 1));
+}
+
+void TModuleManager::Add(QStringView AModule, QStringView AFrames)
+{
+    // A definition names the same frames on many entries: a frame already in
+    // the table is found through its key upper-cased in place, without a text
+    // being made for it, and the module's name is made only for a frame that
+    // is new.
+    QString module;
+    bool moduleMade = false;
+    QVarLengthArray<QChar, 64> key;
     // "," and the line breaks CR, LF and CR LF all end a frame name; the empty
     // pieces they leave between them are passed over like blank ones.
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= frames.size(); ++i) {
-        if (i < frames.size() && frames[i] != u',' && frames[i] != u'\r' && frames[i] != u'\n')
+    for (qsizetype i = 0; i <= AFrames.size(); ++i) {
+        if (i < AFrames.size() && AFrames[i] != u',' && AFrames[i] != u'\r' && AFrames[i] != u'\n')
             continue;
-        const QString key = TrimControl(UpperCaseAscii(frames.sliced(start, i - start)));
-        if (!key.isEmpty())
-            FList.Add(key, module, nullptr);
+        const QStringView frame = TrimmedControl(AFrames.sliced(start, i - start));
         start = i + 1;
+        if (frame.isEmpty())
+            continue;
+        upperCaseAscii(frame, key);
+        {
+            const TVrelHashLock lock(FList);
+            if (FList.Search(QStringView(key.data(), key.size())))
+                continue; // the first module to name a frame keeps it
+        }
+        if (!std::exchange(moduleMade, true))
+            module = UpperCaseAscii(AModule);
+        FList.Add(QString(key.data(), key.size()), module, nullptr);
     }
 }
 

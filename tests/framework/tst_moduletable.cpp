@@ -17,6 +17,7 @@ private slots:
         QTest::newRow("frame after blank") << abc << "x2" << "ABC";
         QTest::newRow("argument not trimmed") << abc << " x1" << "";
         QTest::newRow("first line decides") << QStringList{"abc=x1", "other=X1,y"} << "x1" << "ABC";
+        QTest::newRow("first line decides, frame with blanks") << QStringList{"abc=X1", "other= X1 \t"} << "X1" << "ABC";
         QTest::newRow("second line's other frame") << QStringList{"abc=x1", "other=X1,y"} << "Y"
                                                    << "OTHER";
         QTest::newRow("no = enters an empty module") << QStringList{"x1,x2"} << "x1" << "";
