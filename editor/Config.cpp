@@ -68,6 +68,8 @@ TfrmConfig::TfrmConfig(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    // The dialog opens at the first name, ready for typing, not on the tabs.
+    N[0]->setFocus();
 
     FormCreate();
 }

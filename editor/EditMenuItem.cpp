@@ -12,6 +12,7 @@
 #include "vrelShortCut.h"
 #include "vrelVisibility.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -317,6 +318,19 @@ void TfrmEditMenuItem::buildLayout()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    // The area itself takes no focus: Tab goes from field to field, and keys
+    // never land on the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // The field that has the focus is always in sight, however it got there:
+    // the whole field with a little room around it, not only its cursor.
+    connect(qApp, &QApplication::focusChanged, this, [scroll](QWidget *, QWidget *now) {
+        if (!now || !scroll->widget()->isAncestorOf(now))
+            return;
+        const QRect field(now->mapTo(scroll->widget(), QPoint()), now->size());
+        constexpr int room = 6;
+        scroll->ensureVisible(field.center().x(), field.center().y(), field.width() / 2 + room,
+                              field.height() / 2 + room);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(bottom);
@@ -565,6 +579,15 @@ void TfrmEditMenuItem::DoCheck()
         else
             ClearBit(Permition, i - 1);
     }
+}
+
+void TfrmEditMenuItem::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Whatever opened the dialog, typing names the entry: the caption has the
+    // focus with its whole text selected, so the first key replaces it.
+    eCaption->setFocus(Qt::TabFocusReason);
+    eCaption->selectAll();
 }
 
 bool TfrmEditMenuItem::eventFilter(QObject *watched, QEvent *event)
