@@ -5,7 +5,6 @@
 #include "ScreenFit.h"
 #include "Preview.h"
 #include "vrelHash.h"
-#include "vrelCodePage.h"
 #include "vrelIniFile.h"
 #include "vrelMenu.h"
 #include "vrelPrompt.h"
@@ -45,32 +44,6 @@ qint32 fieldInteger(const QLineEdit *edit, qint32 fallback)
     if (!TVrelIniFile::ParseInteger(edit->text().trimmed(), value) || value < INT32_MIN || value > INT32_MAX)
         return fallback;
     return qint32(value);
-}
-
-// Why `value` cannot be stored as the string property `property` of an entry
-// in a menu file, or an empty text when it can. A menu file holds each entry
-// on one line of code page 949 text with no escaping.
-QString storageProblem(const QString &label, const char *property, const QString &value)
-{
-    if (value.contains(u'\r') || value.contains(u'\n'))
-        return QStringLiteral("%1: 줄 바꿈은 메뉴 파일에 저장할 수 없습니다.").arg(label);
-    if (!readsBackFromCodePage(value))
-        return QStringLiteral("%1: 메뉴 파일(코드 페이지 949)에 저장할 수 없는 문자가 있습니다.").arg(label);
-    // Store the value in an entry of its own and read the line back: every
-    // property must come back as it was.
-    TMenuCollection scratch;
-    TMenuCollectionItem *written = scratch.Add();
-    const TPropList &props = TMenuCollectionItem::PropertyList();
-    props.Find(property)->SetStr(*written, value);
-    TMenuCollectionItem *read = scratch.Add();
-    read->ParseXML(written->Entity());
-    for (const TPropInfo &prop : props.Items()) {
-        if (PropertyToText(*written, prop) != PropertyToText(*read, prop))
-            return QStringLiteral("%1: 이 내용은 메뉴 파일에서 다른 값으로 읽힙니다. "
-                                  "\"<\"와 \">\"로 된 표기를 고쳐 주십시오.")
-                .arg(label);
-    }
-    return QString();
 }
 
 QCheckBox *newCheck(QWidget *parent, const char *name, const QString &text)
@@ -459,12 +432,12 @@ QString TfrmEditMenuItem::CheckTexts() const
     for (const Field &field : fields) {
         if (field.Edit->text() == field.Filled)
             continue;
-        const QString problem = storageProblem(QString::fromUtf8(field.Label), field.Property, field.Edit->text());
+        const QString problem = StoredTextProblem(QString::fromUtf8(field.Label), field.Property, field.Edit->text());
         if (!problem.isEmpty())
             return problem;
     }
     if (cbGroup->currentIndex() >= 0)
-        return storageProblem(QStringLiteral("메뉴그룹"), "Group", cbGroup->currentText());
+        return StoredTextProblem(QStringLiteral("메뉴그룹"), "Group", cbGroup->currentText());
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "vrelMenuData.h"
 
+#include "vrelCodePage.h"
 #include "vrelZLib.h"
 
 #include <QFile>
@@ -135,6 +136,29 @@ QString UpperCaseAscii(const QString &text)
         if (UpperCaseAscii(c) != c)
             return UpperCaseAscii(QStringView(text));
     return text;
+}
+
+QString StoredTextProblem(const QString &label, QByteArrayView property, const QString &value)
+{
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return QStringLiteral("%1: 줄 바꿈은 메뉴 파일에 저장할 수 없습니다.").arg(label);
+    if (!readsBackFromCodePage(value))
+        return QStringLiteral("%1: 메뉴 파일(코드 페이지 949)에 저장할 수 없는 문자가 있습니다.").arg(label);
+    // Store the value in an entry of its own and read the line back: every
+    // property must come back as it was.
+    TMenuCollection scratch;
+    TMenuCollectionItem *written = scratch.Add();
+    const TPropList &props = TMenuCollectionItem::PropertyList();
+    props.Find(property)->SetStr(*written, value);
+    TMenuCollectionItem *read = scratch.Add();
+    read->ParseXML(written->Entity());
+    for (const TPropInfo &prop : props.Items()) {
+        if (PropertyToText(*written, prop) != PropertyToText(*read, prop))
+            return QStringLiteral("%1: 이 내용은 메뉴 파일에서 다른 값으로 읽힙니다. "
+                                  "\"<\"와 \">\"로 된 표기를 고쳐 주십시오.")
+                .arg(label);
+    }
+    return QString();
 }
 
 QString TMenuCollectionItem::Name() const

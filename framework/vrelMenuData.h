@@ -49,6 +49,14 @@ inline QChar UpperCaseAscii(QChar c)
     return c.unicode() >= u'a' && c.unicode() <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
 }
 
+// Why `value` cannot be stored as the text property `property` ("Caption",
+// "Hint", ...) of an entry in a menu file, in the words the editor shows with
+// `label` naming the field; empty text when it can. A menu file holds each
+// entry on one line of code page 949 text with no escaping, so a line break,
+// a character the code page lacks and text that a reader takes for tags do
+// not come back as they were.
+VREL_EXPORT QString StoredTextProblem(const QString &label, QByteArrayView property, const QString &value);
+
 // What owns a menu collection (the menu manager): it is told of every entry the
 // collection reader has read, and of every entry that leaves the collection, so
 // that its lookups never refer to a freed entry.

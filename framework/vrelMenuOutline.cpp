@@ -3,6 +3,7 @@
 #include "vrelMenuData.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -125,4 +126,52 @@ QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items)
     for (qsizetype &holder : codes)
         --holder;
     return codes;
+}
+
+struct TMenuEntryFinder::TData {
+    QHash<QString, qsizetype> Codes; // held by one entry
+    QSet<QString> SharedCodes;       // held by more than one
+    QHash<QString, qsizetype> Paths; // kSeveral for a path of several entries
+};
+
+TMenuEntryFinder::TMenuEntryFinder(const TMenuCollection &items, const std::vector<QString> &paths)
+    : d(std::make_unique<TData>())
+{
+    d->Codes = UniqueCodes(items);
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const QString &code = items.Items(i)->Command();
+        if (!code.isEmpty() && !d->Codes.contains(code))
+            d->SharedCodes.insert(code);
+    }
+    d->Paths.reserve(qsizetype(paths.size()));
+    for (qsizetype i = 0; i < qsizetype(paths.size()); ++i) {
+        const auto slot = d->Paths.find(paths[size_t(i)]);
+        if (slot == d->Paths.end())
+            d->Paths.insert(paths[size_t(i)], i);
+        else
+            *slot = kSeveral;
+    }
+}
+
+TMenuEntryFinder::~TMenuEntryFinder() = default;
+
+qsizetype TMenuEntryFinder::Find(const QString &code, const QString &path) const
+{
+    const qsizetype byPath = d->Paths.value(path, kNone);
+    if (!code.isEmpty()) {
+        const auto byCode = d->Codes.constFind(code);
+        if (byCode != d->Codes.cend())
+            return byPath < 0 || byPath == *byCode ? *byCode : kDisagree;
+    }
+    return byPath;
+}
+
+qsizetype TMenuEntryFinder::FindPath(const QString &path) const
+{
+    if (!path.startsWith(kCodePathPrefix))
+        return Find(QString(), path);
+    const QString code = path.sliced(kCodePathPrefix.size());
+    if (d->SharedCodes.contains(code))
+        return kSeveral;
+    return Find(code, path);
 }

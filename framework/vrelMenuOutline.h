@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -109,3 +110,36 @@ VREL_EXPORT void SortByCaption(const TMenuCollection &items, std::span<const qsi
 // The TR codes (Command) that exactly one entry of `items` holds, each with
 // that entry's index. Entries without a code are not listed.
 VREL_EXPORT QHash<QString, qsizetype> UniqueCodes(const TMenuCollection &items);
+
+// How an entry path names an entry by its TR code instead of its captions:
+// "code:1000".
+inline constexpr QStringView kCodePathPrefix = u"code:";
+
+// Finds entries by the names a permission table or a script gives them: a TR
+// code that exactly one entry holds, or a caption path (CaptionPath).
+class VREL_EXPORT TMenuEntryFinder {
+public:
+    // What Find and FindPath give when they find no single entry.
+    static constexpr qsizetype kNone = -1;
+    static constexpr qsizetype kSeveral = -2;
+    static constexpr qsizetype kDisagree = -3; // code and path name two different entries
+
+    // `paths` are the caption paths of `items` (TMenuOutline::CaptionPaths).
+    TMenuEntryFinder(const TMenuCollection &items, const std::vector<QString> &paths);
+    ~TMenuEntryFinder();
+    TMenuEntryFinder(const TMenuEntryFinder &) = delete;
+    TMenuEntryFinder &operator=(const TMenuEntryFinder &) = delete;
+
+    // The entry of a table row: by `code` where exactly one entry holds it,
+    // otherwise by `path`. A code that a spreadsheet changed (leading zeros
+    // dropped) may be the code of another entry: when the path names a
+    // different entry, the row is taken for neither (kDisagree).
+    qsizetype Find(const QString &code, const QString &path) const;
+    // The entry an entry path names: kCodePathPrefix and a TR code ("code:C",
+    // kSeveral when more than one entry holds C), or a caption path.
+    qsizetype FindPath(const QString &path) const;
+
+private:
+    struct TData;
+    std::unique_ptr<TData> d;
+};

@@ -289,51 +289,12 @@ bool readRow(const TCsvRecord &row, const TColumns &columns, const QStringList &
     return true;
 }
 
-// Finds the entry a row names: by TR code where exactly one entry holds it,
-// by caption path otherwise.
-class TEntryFinder {
-public:
-    static constexpr qsizetype kNone = -1;
-    static constexpr qsizetype kSeveral = -2;
-    static constexpr qsizetype kDisagree = -3; // code and path name two different entries
-
-    TEntryFinder(const TMenuCollection &items, const std::vector<QString> &paths) : FCodes(UniqueCodes(items))
-    {
-        FPaths.reserve(qsizetype(paths.size()));
-        for (qsizetype i = 0; i < qsizetype(paths.size()); ++i) {
-            const auto slot = FPaths.find(paths[size_t(i)]);
-            if (slot == FPaths.end())
-                FPaths.insert(paths[size_t(i)], i);
-            else
-                *slot = kSeveral;
-        }
-    }
-
-    // A code that a spreadsheet changed (leading zeros dropped) may be the
-    // code of another entry: when the path names a different entry, the row
-    // is not taken for either.
-    qsizetype Find(const QString &code, const QString &path) const
-    {
-        const qsizetype byPath = FPaths.value(path, kNone);
-        if (!code.isEmpty()) {
-            const auto byCode = FCodes.constFind(code);
-            if (byCode != FCodes.cend())
-                return byPath < 0 || byPath == *byCode ? *byCode : kDisagree;
-        }
-        return byPath;
-    }
-
-private:
-    QHash<QString, qsizetype> FCodes;
-    QHash<QString, qsizetype> FPaths;
-};
-
 QString unmatched(qsizetype found, const QString &code, const QString &path)
 {
-    if (found == TEntryFinder::kDisagree)
+    if (found == TMenuEntryFinder::kDisagree)
         return QStringLiteral("the TR code \"%1\" and the path \"%2\" name two different entries; the row is left out")
             .arg(code, path);
-    if (found == TEntryFinder::kSeveral)
+    if (found == TMenuEntryFinder::kSeveral)
         return QStringLiteral("several entries have the path \"%1\"%2; the row is left out")
             .arg(path, code.isEmpty() ? QString() : QStringLiteral(" and no single entry the TR code \"%1\"").arg(code));
     if (code.isEmpty())
@@ -399,7 +360,7 @@ TPermissionCsvPlan ReadPermissionCsv(QByteArrayView csv, const TMenuCollection &
     }
 
     const std::vector<QString> paths = outline.CaptionPaths();
-    const TEntryFinder finder(items, paths);
+    const TMenuEntryFinder finder(items, paths);
     QHash<qsizetype, qsizetype> rowOfEntry;
     for (size_t r = 1; r < records.size(); ++r) {
         const TCsvRecord &row = records[r];
