@@ -21,7 +21,16 @@ struct TToolWidgetKit {
     std::span<const TToolCommand *const> Commands;
     // Makes what `command` runs in, from the program's command line.
     std::unique_ptr<TToolRun> (*Start)(const TToolCommand &command, int &argc, char **argv);
+    // The hot key that `text` names in the stored form the editor writes
+    // ("ctrl+s" gives "Ctrl+S"), read as the menu builder reads it; empty
+    // text when it names none. Needs no application.
+    QString (*HotKeyText)(QStringView text);
 };
+
+// The widget library, loaded on first use from beside the program or from its
+// library directory; null when it cannot be loaded, with the reason in `why`.
+// In the program only.
+const TToolWidgetKit *LoadToolWidgetKit(QString &why);
 
 inline constexpr char kToolWidgetKitFile[] = "libvrelmenu_widgets.so";
 inline constexpr char kToolWidgetKitSymbol[] = "VrelMenuWidgetKit";

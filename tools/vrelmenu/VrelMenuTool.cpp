@@ -26,9 +26,11 @@ TToolArgs ParseToolArgs(const TToolCommand &command, const QStringList &args)
             throw EToolUsage{QStringLiteral("unknown option %1").arg(arg)};
         }
     }
-    if (parsed.Positional.size() != command.Positionals.size())
+    const bool countFits = command.RepeatsLastPositional ? parsed.Positional.size() >= command.Positionals.size()
+                                                         : parsed.Positional.size() == command.Positionals.size();
+    if (!countFits)
         throw EToolUsage{QStringLiteral("expected %1, got %2 argument(s)")
-                             .arg(command.Positionals.join(u' '))
+                             .arg(command.Positionals.join(u' ') + (command.RepeatsLastPositional ? QStringLiteral("...") : QString()))
                              .arg(parsed.Positional.size())};
     return parsed;
 }

@@ -42,6 +42,9 @@ struct TToolCommand {
     // Exit code for usage and library errors; a command whose findings exit
     // with 1 (diff: the files differ) reports errors with 2.
     int ErrorExit = 1;
+    // The last positional argument may be given more than once
+    // ("PROPERTY=VALUE...").
+    bool RepeatsLastPositional = false;
 };
 
 // A command-line mistake: reported with the command's synopsis, exit code

@@ -5,6 +5,7 @@
 
 #include "vrelFramework.h"
 #include "vrelPrompt.h"
+#include "vrelShortCut.h"
 
 #include <QApplication>
 
@@ -69,7 +70,12 @@ std::unique_ptr<TToolRun> start(const TToolCommand &command, int &argc, char **a
     return std::make_unique<TWidgetRun>(command, argc, argv);
 }
 
-const TToolWidgetKit kKit{kCommands, start};
+QString hotKeyText(QStringView text)
+{
+    return ShortCutToText(TextToShortCut(text));
+}
+
+const TToolWidgetKit kKit{kCommands, start, hotKeyText};
 
 } // namespace
 

@@ -1,6 +1,6 @@
-// vrelmenu: inspects, checks and converts menu files. Every subcommand is a
-// TToolCommand in its own source file, listed in the table below; check and
-// menu are in the widget library (ToolWidgetKit.h).
+// vrelmenu: inspects, checks, converts and edits menu files. Every subcommand
+// is a TToolCommand in its own source file, listed in the table below; check
+// and menu are in the widget library (ToolWidgetKit.h).
 #include "ToolWidgetKit.h"
 
 #include "vrelErrors.h"
@@ -20,6 +20,9 @@ extern const TToolCommand StatCommand;
 extern const TToolCommand FindCommand;
 extern const TToolCommand DiffCommand;
 extern const TToolCommand PermissionsCommand;
+extern const TToolCommand AddCommand;
+extern const TToolCommand SetCommand;
+extern const TToolCommand RemoveCommand;
 
 namespace {
 
@@ -32,12 +35,12 @@ const struct {
     {"dump", &DumpCommand}, {"tree", &TreeCommand}, {"convert", &ConvertCommand},
     {"check", nullptr},     {"stat", &StatCommand}, {"find", &FindCommand},
     {"menu", nullptr},      {"diff", &DiffCommand}, {"permissions", &PermissionsCommand},
+    {"add", &AddCommand},   {"set", &SetCommand},   {"remove", &RemoveCommand},
 };
 
-// The widget library, loaded on first use from beside the program or from
-// its library directory; null when it could not be loaded, with the reason
-// in `why`.
-const TToolWidgetKit *widgetKit(QString &why)
+} // namespace
+
+const TToolWidgetKit *LoadToolWidgetKit(QString &why)
 {
     static QString error;
     static const TToolWidgetKit *const kit = [] () -> const TToolWidgetKit * {
@@ -68,6 +71,8 @@ const TToolWidgetKit *widgetKit(QString &why)
     return kit;
 }
 
+namespace {
+
 // A command of the widget library that could not be loaded.
 struct EToolMissing {
     QString Message;
@@ -83,7 +88,7 @@ const TToolCommand *findCommand(const QString &name)
         if (slot.Command)
             return slot.Command;
         QString why;
-        if (const TToolWidgetKit *kit = widgetKit(why))
+        if (const TToolWidgetKit *kit = LoadToolWidgetKit(why))
             for (const TToolCommand *command : kit->Commands)
                 if (name == QLatin1StringView(command->Name))
                     return command;
@@ -180,7 +185,7 @@ int main(int argc, char *argv[])
     }
     QString why;
     const std::unique_ptr<TToolRun> started =
-        command && inWidgetKit(*command) ? widgetKit(why)->Start(*command, argc, argv) : nullptr;
+        command && inWidgetKit(*command) ? LoadToolWidgetKit(why)->Start(*command, argc, argv) : nullptr;
     QStringList arguments;
     if (started) {
         arguments = QCoreApplication::arguments().mid(1); // without the toolkit's own options
