@@ -1,6 +1,8 @@
 #include "HostApplication.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -42,4 +44,22 @@ bool SetUpHostApplication(QApplication &app)
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+QString ChosenModuleFolder(const QString &option, QString &error)
+{
+    error.clear();
+    const bool byOption = !option.isEmpty();
+    const QString folder = byOption ? option : qEnvironmentVariable(kModulePathVariable);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        error = QStringLiteral("%1: the module folder %2 %3")
+                    .arg(byOption ? QStringLiteral("--modules") : QLatin1StringView(kModulePathVariable),
+                         QDir::toNativeSeparators(info.absoluteFilePath()),
+                         info.exists() ? QStringLiteral("is not a folder") : QStringLiteral("does not exist"));
+        return QString();
+    }
+    return QDir::cleanPath(info.absoluteFilePath()) + u'/';
 }

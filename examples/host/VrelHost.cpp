@@ -2,11 +2,12 @@
 // with an MDI area, builds its menu bar from a menu file and opens the screen
 // modules from the menu.
 //
-//   VrelHost [--level N] [--hide] [MENUFILE]
+//   VrelHost [--level N] [--hide] [--modules DIR] [MENUFILE]
 #include "HostApplication.h"
 #include "HostWindow.h"
 
 #include "vrelFramework.h"
+#include "vrelModule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,8 +48,15 @@ int main(int argc, char *argv[])
                                          QStringLiteral("N"), QStringLiteral("65535"));
     const QCommandLineOption hideOption(QStringLiteral("hide"),
                                         QStringLiteral("Leave out the entries the level does not grant, instead of disabling them."));
+    const QCommandLineOption modulesOption(
+        QStringLiteral("modules"),
+        QStringLiteral("Load screen modules from DIR instead of the Screen folder beside the program "
+                       "(also: the environment variable %1; the option wins).")
+            .arg(QLatin1StringView(kModulePathVariable)),
+        QStringLiteral("DIR"));
     parser.addOption(levelOption);
     parser.addOption(hideOption);
+    parser.addOption(modulesOption);
     parser.addPositionalArgument(QStringLiteral("MENUFILE"), QStringLiteral("Menu file (default: the demo menu examples/host/demo.dat)."));
     parser.process(app);
 
@@ -64,8 +72,16 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString menuFile = files.isEmpty() ? bundledDemoMenu() : files.first();
+    QString folderError;
+    const QString moduleFolder = ChosenModuleFolder(parser.value(modulesOption), folderError);
+    if (!folderError.isEmpty()) {
+        std::fprintf(stderr, "VrelHost: %s\n", qPrintable(folderError));
+        return 2;
+    }
 
     TVrelFramework framework;
+    if (!moduleFolder.isEmpty())
+        ModuleLoader->SetModulePath(moduleFolder);
     THostWindow window;
     window.OpenMenu(menuFile, quint16(level), parser.isSet(hideOption));
     window.show();

@@ -1,6 +1,7 @@
 #include "DemoMenu.h"
 #include "HostApplication.h"
 #include "HostWindow.h"
+#include "MenuFixture.h"
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "vrelIniFile.h"
@@ -8,10 +9,44 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// Sets or unsets (a null value) an environment variable while it lasts.
+class TEnvironmentScope {
+public:
+    TEnvironmentScope(const char *name, const QString &value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    ~TEnvironmentScope()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvironmentScope(const TEnvironmentScope &) = delete;
+    TEnvironmentScope &operator=(const TEnvironmentScope &) = delete;
+
+private:
+    const char *FName;
+    QByteArray FOld;
+    bool FHad;
+};
+
+const QString kModuleDir = QDir::cleanPath(QStringLiteral(VREL_TEST_MODULE_DIR)) + u'/';
+const QString kNoFolder = QStringLiteral("/nonexistent/Screen");
+
+} // namespace
 
 // The whole way in the host: a menu file, the menu bar built from it, a click
 // on a command item, the screen module opened by its code.
@@ -297,6 +332,97 @@ private slots:
         trigger(u"[1000] 고객리스트"_qs);
         const QImage shown = subWindowOf("1000")->windowIcon().pixmap(16, 16).toImage();
         QCOMPARE(shown, HostIcon().pixmap(16, 16).toImage());
+    }
+
+    // Where the host loads modules from: --modules, otherwise the variable,
+    // otherwise the Screen folder beside the program (no folder chosen).
+    void moduleFolderChosen_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("variable"); // null: not set
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("neither") << QString() << QString() << QString() << QString();
+        QTest::newRow("the option") << kModuleDir << QString() << kModuleDir << QString();
+        QTest::newRow("the variable") << QString() << kModuleDir << kModuleDir << QString();
+        QTest::newRow("the variable set empty") << QString() << u""_qs << QString() << QString();
+        QTest::newRow("the option wins") << kModuleDir << kNoFolder << kModuleDir << QString();
+        QTest::newRow("a relative folder, made absolute")
+            << u"."_qs << QString() << QDir::currentPath() + u'/' << QString();
+        QTest::newRow("an option naming no folder")
+            << kNoFolder << kModuleDir << QString() << u"--modules: the module folder %1 does not exist"_qs.arg(kNoFolder);
+        QTest::newRow("a variable naming no folder")
+            << QString() << kNoFolder << QString()
+            << u"VREL_MODULE_PATH: the module folder %1 does not exist"_qs.arg(kNoFolder);
+        QTest::newRow("a file, not a folder")
+            << sample() << QString() << QString()
+            << u"--modules: the module folder %1 is not a folder"_qs.arg(QFileInfo(sample()).absoluteFilePath());
+    }
+    void moduleFolderChosen()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, variable);
+        QFETCH(QString, folder);
+        QFETCH(QString, error);
+        const TEnvironmentScope scope(kModulePathVariable, variable);
+        QString reported = u"stale"_qs;
+        QCOMPARE(ChosenModuleFolder(option, reported), folder);
+        QCOMPARE(reported, error);
+    }
+
+    // A screen opens from the folder the variable names, as the program
+    // sets it up: a module that is in no Screen folder.
+    void screenFromTheChosenFolder()
+    {
+        const TEnvironmentScope scope(kModulePathVariable, kModuleDir);
+        QString error;
+        ModuleLoader->SetModulePath(ChosenModuleFolder(QString(), error));
+        TMenuCollection menu;
+        addEntry(menu, u"시험"_qs, 1);
+        TMenuCollectionItem &screen = addEntry(menu, u"[9001] 시험 화면"_qs);
+        screen.SetCommand(u"9001"_qs);
+        screen.SetScreenStyle(0);
+        const QString file = FDir->filePath("modules.dat");
+        writeMenuFile(menu, file);
+        QVERIFY(FWindow->OpenMenu(file, 65535, false));
+        menuItem("9001")->trigger();
+        QVERIFY(subWindowOf("9001"));
+        QVERIFY(isMapped(kModuleDir + u"tr9001.so"_qs));
+    }
+
+    // The program refuses a module folder that is not there before its
+    // window opens, and its help names the option and the variable.
+    void programChecksTheModuleFolder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("option") << QStringList{u"--modules"_qs, kNoFolder} << QString()
+                                << ("VrelHost: --modules: the module folder " + kNoFolder.toUtf8() + " does not exist\n");
+        QTest::newRow("variable") << QStringList() << kNoFolder
+                                  << ("VrelHost: VREL_MODULE_PATH: the module folder " + kNoFolder.toUtf8()
+                                      + " does not exist\n");
+    }
+    void programChecksTheModuleFolder()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, variable);
+        QFETCH(QByteArray, error);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!variable.isNull())
+            environment.insert(QLatin1StringView(kModulePathVariable), variable);
+        QProcess host;
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(VREL_BIN_DIR "/VrelHost"), args + QStringList{sample()});
+        QVERIFY(host.waitForFinished(60000));
+        QCOMPARE(host.exitCode(), 2);
+        const QByteArray reported = host.readAllStandardError(); // after the toolkit's notes, if any
+        QVERIFY2(reported.endsWith(error), reported.constData());
+
+        host.start(QStringLiteral(VREL_BIN_DIR "/VrelHost"), {u"--help"_qs});
+        QVERIFY(host.waitForFinished(60000));
+        const QByteArray help = host.readAllStandardOutput();
+        QVERIFY2(help.contains("--modules <DIR>") && help.contains("VREL_MODULE_PATH"), help.constData());
     }
 
     // Level 0 grants nothing: the entries are disabled, or left out with --hide.
