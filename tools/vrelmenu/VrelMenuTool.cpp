@@ -26,12 +26,19 @@ TToolArgs ParseToolArgs(const TToolCommand &command, const QStringList &args)
             throw EToolUsage{QStringLiteral("unknown option %1").arg(arg)};
         }
     }
-    const bool countFits = command.RepeatsLastPositional ? parsed.Positional.size() >= command.Positionals.size()
-                                                         : parsed.Positional.size() == command.Positionals.size();
-    if (!countFits)
+    const qsizetype given = parsed.Positional.size();
+    const qsizetype required = command.Positionals.size();
+    const bool countFits = command.RepeatsLastPositional
+                               ? given >= required
+                               : given >= required && given <= required + command.OptionalPositionals.size();
+    if (!countFits) {
+        QStringList expected = command.Positionals;
+        for (const QString &optional : command.OptionalPositionals)
+            expected.append(u'[' + optional + u']');
         throw EToolUsage{QStringLiteral("expected %1, got %2 argument(s)")
-                             .arg(command.Positionals.join(u' ') + (command.RepeatsLastPositional ? QStringLiteral("...") : QString()))
-                             .arg(parsed.Positional.size())};
+                             .arg(expected.join(u' ') + (command.RepeatsLastPositional ? QStringLiteral("...") : QString()))
+                             .arg(given)};
+    }
     return parsed;
 }
 

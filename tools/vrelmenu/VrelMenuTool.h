@@ -45,6 +45,8 @@ struct TToolCommand {
     // The last positional argument may be given more than once
     // ("PROPERTY=VALUE...").
     bool RepeatsLastPositional = false;
+    // Names of positional arguments that may follow the required ones.
+    QStringList OptionalPositionals = {};
 };
 
 // A command-line mistake: reported with the command's synopsis, exit code

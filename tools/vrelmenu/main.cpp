@@ -23,6 +23,7 @@ extern const TToolCommand PermissionsCommand;
 extern const TToolCommand AddCommand;
 extern const TToolCommand SetCommand;
 extern const TToolCommand RemoveCommand;
+extern const TToolCommand UsersCommand;
 
 namespace {
 
@@ -36,6 +37,7 @@ const struct {
     {"check", nullptr},     {"stat", &StatCommand}, {"find", &FindCommand},
     {"menu", nullptr},      {"diff", &DiffCommand}, {"permissions", &PermissionsCommand},
     {"add", &AddCommand},   {"set", &SetCommand},   {"remove", &RemoveCommand},
+    {"users", &UsersCommand},
 };
 
 } // namespace
