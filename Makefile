@@ -1,12 +1,14 @@
 # Entry points for a fresh Debian 12 machine:
 #   make run    installs what is missing, builds, starts the editor on the sample menu
 #   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
-#   make host   installs what is missing, builds, starts VrelHost on its demo menu
+#   make host   installs what is missing, builds, starts VrelHost on its demo menu with
+#               sign-in against the demo users (build/demo-users.db, made on first run)
 # Further targets: make setup | build | check (tests without the sanitizer build) | bench
 #   | fuzz (each libFuzzer target of tests/fuzz for FUZZ_SECONDS, built with clang)
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
-            libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth
+            libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth \
+            pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
 BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -31,7 +33,8 @@ run: build
 	$(BUILD)/bin/Brenvik $(SAMPLE)
 
 host: build
-	$(BUILD)/bin/VrelHost examples/host/demo.dat
+	$(BUILD)/bin/vrelhost_demousers $(BUILD)/demo-users.db
+	$(BUILD)/bin/VrelHost --users $(BUILD)/demo-users.db --hide examples/host/demo.dat
 
 check: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -82,26 +82,33 @@ private:
 
 void BuildDemoMenu(TMenuCollection &menu)
 {
+    // The user groups of the demo users (DemoUsers.h): 관리자 may open
+    // everything, 영업 the customers' screens and the links, 조회 the
+    // customer list only; entries for all keep every group's bit.
+    constexpr int kAdmin = 0x0001, kSales = 0x0002;
     TDemoWriter w(menu);
     w.Top(QStringLiteral("고객관리"), 5);
     w.Screen(QStringLiteral("[1000] 고객리스트"), QStringLiteral("1000"), kMdiChild, QStringLiteral("Ctrl+1"),
              QStringLiteral("고객 목록 화면을 엽니다"));
     w.Screen(QStringLiteral("[1010] 신규고객 등록"), QStringLiteral("1010"), kMdiChild, QStringLiteral("Ctrl+2"),
-             QStringLiteral("신규고객 등록 화면을 엽니다"));
+             QStringLiteral("신규고객 등록 화면을 엽니다"))
+        .SetPermission(kAdmin | kSales);
     w.Separator();
     w.Screen(QStringLiteral("[1000] 고객리스트 (별도 창)"), QStringLiteral("1000"), kOwnWindow, QString(),
-             QStringLiteral("고객 목록 화면을 별도 창으로 엽니다"));
+             QStringLiteral("고객 목록 화면을 별도 창으로 엽니다"))
+        .SetPermission(kAdmin);
     w.Screen(QStringLiteral("[1010] 신규고객 등록 (대화상자)"), QStringLiteral("1010"), kDialog, QString(),
-             QStringLiteral("신규고객 등록 화면을 대화상자로 엽니다"));
-
-    w.Top(QStringLiteral("링크"), 2);
+             QStringLiteral("신규고객 등록 화면을 대화상자로 엽니다"))
+        .SetPermission(kAdmin);
+    w.Top(QStringLiteral("링크"), 2).SetPermission(kAdmin | kSales);
     w.Link(QStringLiteral("고객 선택 보내기 (1000 → 1010)"), QStringLiteral("고객선택"), QStringLiteral("1010"),
            QStringLiteral("고객번호=1001"), QStringLiteral("Ctrl+L"),
-           QStringLiteral("고객리스트에서 고른 고객을 신규고객 등록 화면에 보냅니다"));
+           QStringLiteral("고객리스트에서 고른 고객을 신규고객 등록 화면에 보냅니다"))
+        .SetPermission(kAdmin | kSales);
     w.Link(QStringLiteral("등록 결과 돌려주기 (1010 → 1000)"), QStringLiteral("등록결과"), QStringLiteral("1000"),
            QStringLiteral("등록결과=완료"), QStringLiteral("Ctrl+R"),
-           QStringLiteral("신규고객 등록 화면의 결과를 고객리스트에 돌려줍니다"));
-
+           QStringLiteral("신규고객 등록 화면의 결과를 고객리스트에 돌려줍니다"))
+        .SetPermission(kAdmin | kSales);
     w.Top(QStringLiteral("창"), 1);
     w.WindowList(QStringLiteral("열린 화면"));
 }

@@ -1,7 +1,8 @@
 // The demo menu of VrelHost (demo.dat beside this file): the two sample
 // screens as MDI children, the same screens as a window of their own and as a
 // dialog, two commands that send links between the screens, and a window
-// menu with the window commands and the list of open screens. The file is
+// menu with the window commands and the list of open screens. Some entries
+// are granted to some of the demo users' groups only (DemoUsers.h). The file is
 // made by BuildDemoMenu and the framework's file code, never by hand:
 //
 //   cmake --build build --target host-demo-menu

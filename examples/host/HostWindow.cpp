@@ -5,20 +5,38 @@
 #include "vrelMenu.h"
 #include "vrelModule.h"
 #include "vrelPrompt.h"
+#include "vrelSignIn.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 
-THostWindow::THostWindow() : FArea(new QMdiArea(this))
+THostWindow::THostWindow()
+    : FArea(new QMdiArea(this)), FUserLabel(new QLabel(this)), FLogout(new QAction(QStringLiteral("로그아웃(&L)"), this)),
+      FQuit(new QAction(QStringLiteral("끝내기(&X)"), this))
 {
     setWindowTitle(QStringLiteral("VrelHost"));
     FArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(FArea);
     statusBar()->showMessage(QStringLiteral("메뉴에서 화면을 여십시오"));
+    FUserLabel->setObjectName(QStringLiteral("lbUser"));
+    statusBar()->addPermanentWidget(FUserLabel);
+    FLogout->setStatusTip(QStringLiteral("열린 화면을 모두 닫고 다른 사용자로 로그인합니다"));
+    connect(FLogout, &QAction::triggered, this, [this] {
+        // After the menu that holds the item has finished with the click.
+        QMetaObject::invokeMethod(this, [this] {
+            if (LogOut() && !SignIn())
+                close();
+        }, Qt::QueuedConnection);
+    });
+    FQuit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(FQuit, &QAction::triggered, this, &QWidget::close);
     resize(1024, 768);
 
     MenuManager->SetForm(this);
@@ -42,9 +60,89 @@ bool THostWindow::OpenMenu(const QString &fileName, quint16 level, bool hideMode
     MenuManager->SetHideMode(hideMode);
     if (!MenuManager->SetFileName(QFileInfo(fileName).absoluteFilePath()))
         return false;
-    MenuManager->BuildMenus(menuBar());
-    clearSeparatorLabels();
+    rebuildMenuBar();
     setWindowTitle(QStringLiteral("VrelHost - %1").arg(QFileInfo(fileName).fileName()));
+    return true;
+}
+
+void THostWindow::rebuildMenuBar()
+{
+    // The old bar goes with everything built into it (the window deletes it
+    // once control is back in the event loop).
+    auto *bar = new QMenuBar(this);
+    setMenuBar(bar);
+    if (FSignInPrompt) {
+        QMenu *file = bar->addMenu(QStringLiteral("파일(&F)"));
+        file->addAction(FLogout);
+        file->addSeparator();
+        file->addAction(FQuit);
+    }
+    MenuManager->BuildMenus(bar);
+    clearSeparatorLabels();
+}
+
+void THostWindow::SetSignInPrompt(TSignInPrompt prompt)
+{
+    FSignInPrompt = std::move(prompt);
+}
+
+bool THostWindow::SignIn()
+{
+    const std::optional<TVrelUser> user = FSignInPrompt ? FSignInPrompt() : std::nullopt;
+    if (!user)
+        return false;
+    StartSession(*user);
+    return true;
+}
+
+void THostWindow::StartSession(const TVrelUser &user)
+{
+    FUser = user;
+    ApplySignedInUser(&*FUser);
+    rebuildMenuBar();
+    FUserLabel->setText(UserText());
+    statusBar()->showMessage(QStringLiteral("%1 님, 메뉴에서 화면을 여십시오").arg(user.DisplayName));
+}
+
+void THostWindow::StartDevelopmentSession(quint16 level)
+{
+    FUser.reset();
+    MenuManager->SetLevel(level);
+    rebuildMenuBar();
+    FUserLabel->setText(UserText());
+}
+
+QString THostWindow::UserText() const
+{
+    if (FUser)
+        return QStringLiteral("사용자: %1 (%2)").arg(FUser->DisplayName, FUser->Login);
+    if (FSignInPrompt)
+        return QStringLiteral("로그인하지 않음");
+    return QStringLiteral("개발용: 권한 수준 %1, 로그인 없음").arg(MenuManager->Level());
+}
+
+bool THostWindow::closeScreens()
+{
+    const QList<TVrelForm *> screens = TVrelForm::Forms();
+    for (TVrelForm *screen : screens) {
+        QPointer<QWidget> window = screen->SubWindow() ? static_cast<QWidget *>(screen->SubWindow()) : screen;
+        if (window && !window->close() && window && window->isVisible())
+            return false;
+    }
+    return true;
+}
+
+bool THostWindow::LogOut()
+{
+    if (!closeScreens()) {
+        statusBar()->showMessage(QStringLiteral("닫히지 않은 화면이 있어 로그아웃하지 않았습니다"));
+        return false;
+    }
+    FUser.reset();
+    ApplySignedInUser(nullptr);
+    rebuildMenuBar();
+    FUserLabel->setText(UserText());
+    statusBar()->showMessage(QStringLiteral("로그아웃했습니다"));
     return true;
 }
 

@@ -43,9 +43,16 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens screen modules from a menu file."));
     parser.addHelpOption();
-    const QCommandLineOption levelOption(QStringLiteral("level"),
-                                         QStringLiteral("Permission level of the user, 0 to 65535 (default 65535)."),
-                                         QStringLiteral("N"), QStringLiteral("65535"));
+    const QCommandLineOption usersOption(
+        QStringLiteral("users"),
+        QStringLiteral("User directory to sign in against: an SQLite file, or "
+                       "postgresql://HOST[:PORT]/DATABASE?user=U&passfile=FILE (the password never on the command line)."),
+        QStringLiteral("DIRECTORY"));
+    const QCommandLineOption levelOption(
+        QStringLiteral("level"),
+        QStringLiteral("For development only: nobody signs in, and the menu is built for this permission level, "
+                       "0 to 65535 (65535 without --users or --level)."),
+        QStringLiteral("N"), QStringLiteral("65535"));
     const QCommandLineOption hideOption(QStringLiteral("hide"),
                                         QStringLiteral("Leave out the entries the level does not grant, instead of disabling them."));
     const QCommandLineOption modulesOption(
@@ -54,6 +61,7 @@ int main(int argc, char *argv[])
                        "(also: the environment variable %1; the option wins).")
             .arg(QLatin1StringView(kModulePathVariable)),
         QStringLiteral("DIR"));
+    parser.addOption(usersOption);
     parser.addOption(levelOption);
     parser.addOption(hideOption);
     parser.addOption(modulesOption);
