@@ -64,7 +64,8 @@ TVrelSignInDialog::TVrelSignInDialog(TVrelUserDirectory &directory, QWidget *par
     layout->addLayout(form);
     layout->addWidget(d->Message);
     layout->addWidget(buttons);
-    setMinimumWidth(360);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog of one size, without maximising
+    d->Login->setMinimumWidth(260);
     d->Login->setFocus();
 }
 

@@ -2,18 +2,22 @@
 // with an MDI area, builds its menu bar from a menu file and opens the screen
 // modules from the menu.
 //
-//   VrelHost [--level N] [--hide] [--modules DIR] [MENUFILE]
+//   VrelHost --users DIRECTORY [--hide] [--modules DIR] [MENUFILE]   someone signs in first
+//   VrelHost [--level N] [--hide] [--modules DIR] [MENUFILE]         for development: nobody signs in
 #include "HostApplication.h"
 #include "HostWindow.h"
 
 #include "vrelFramework.h"
 #include "vrelModule.h"
+#include "vrelSignIn.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -79,6 +83,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "VrelHost: one menu file at most\n");
         return 2;
     }
+    if (parser.isSet(usersOption) && parser.isSet(levelOption)) {
+        std::fprintf(stderr, "VrelHost: give --users or --level, not both\n");
+        return 2;
+    }
     const QString menuFile = files.isEmpty() ? bundledDemoMenu() : files.first();
     QString folderError;
     const QString moduleFolder = ChosenModuleFolder(parser.value(modulesOption), folderError);
@@ -90,8 +98,41 @@ int main(int argc, char *argv[])
     TVrelFramework framework;
     if (!moduleFolder.isEmpty())
         ModuleLoader->SetModulePath(moduleFolder);
+    std::unique_ptr<TVrelUserDirectory> directory;
+    if (parser.isSet(usersOption)) {
+        try {
+            directory = std::make_unique<TVrelUserDirectory>(parser.value(usersOption));
+        } catch (const EVrelError &e) {
+            std::fprintf(stderr, "VrelHost: %s\n", e.what());
+            QMessageBox::critical(nullptr, QStringLiteral("VrelHost"),
+                                  QStringLiteral("사용자 목록을 열 수 없습니다.\n%1").arg(e.Message()));
+            return 1;
+        }
+    }
     THostWindow window;
-    window.OpenMenu(menuFile, quint16(level), parser.isSet(hideOption));
+    if (!directory) {
+        std::fprintf(stderr,
+                     "VrelHost: development mode: nobody signs in, the menu is built for permission level %u "
+                     "(give --users DIRECTORY to sign in)\n",
+                     level);
+        window.OpenMenu(menuFile, quint16(level), parser.isSet(hideOption));
+        window.StartDevelopmentSession(quint16(level));
+        window.show();
+        return app.exec();
+    }
+    window.SetSignInPrompt([&]() -> std::optional<TVrelUser> {
+        TVrelSignInDialog dialog(*directory, window.isVisible() ? &window : nullptr);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.User();
+    });
+    // Nobody is signed in yet: the menu grants nothing.
+    window.OpenMenu(menuFile, 0, parser.isSet(hideOption));
+    // The sign-in comes before any window shows; its closing is no reason to quit.
+    app.setQuitOnLastWindowClosed(false);
+    if (!window.SignIn())
+        return 0;
     window.show();
+    app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }
