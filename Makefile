@@ -63,6 +63,7 @@ test: check asan-test sdk-test
 bench: build
 	$(BUILD)/bin/vrel_bench
 	$(BUILD)/bin/vrel_editor_bench
+	$(BUILD)/bin/vrel_users_bench
 
 # Fuzzing: clang's libFuzzer with ASan/UBSan, in its own build directory. Each
 # target starts from its seed corpus in tests/fuzz/corpus and keeps what it
