@@ -289,6 +289,20 @@ public:
         bool FDone = false;
     };
 
+    // Whether the schema the directory works in (PostgreSQL: the first of the
+    // search path, where CREATE TABLE puts tables) has the table `name`, or
+    // any table when `name` is empty.
+    bool HasTable(const QString &name) const
+    {
+        const QString sql =
+            Sqlite() ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                                       " AND name NOT LIKE 'sqlite_%' AND (? = '*' OR name = ?)")
+                     : QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema()"
+                                       " AND (CAST(? AS TEXT) = '*' OR tablename = CAST(? AS TEXT))");
+        const QString pattern = name.isEmpty() ? QStringLiteral("*") : name;
+        QSqlQuery query = Run(sql, {pattern, pattern});
+        return query.next() && query.value(0).toInt() > 0;
+    }
     void Open(TVrelUserDirectory::TOpenMode mode);
     void EnsureSchema(TVrelUserDirectory::TOpenMode mode);
     TVrelUser ReadUser(const QSqlQuery &query, qint64 now) const;
@@ -362,9 +376,8 @@ void TVrelUserDirectoryPrivate::EnsureSchema(TVrelUserDirectory::TOpenMode mode)
     TWrite write(*this);
     if (!Sqlite())
         Run(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))"), {kSchemaLockKey});
-    const QStringList tables = Db.tables();
     int version = 0;
-    if (tables.contains(QStringLiteral("vrel_schema"))) {
+    if (HasTable(QStringLiteral("vrel_schema"))) {
         QSqlQuery query = Run(QStringLiteral("SELECT version FROM vrel_schema"));
         int rows = 0;
         while (query.next()) {
@@ -377,7 +390,7 @@ void TVrelUserDirectoryPrivate::EnsureSchema(TVrelUserDirectory::TOpenMode mode)
                                           .arg(rows));
     } else if (mode == TVrelUserDirectory::TOpenMode::OpenExisting) {
         throw EUserDirectoryError(
-            tables.isEmpty()
+            !HasTable(QString())
                 ? QStringLiteral("%1 holds no user directory yet (adding the first user makes one)").arg(Connection.Description)
                 : QStringLiteral("%1 is not a user directory (it has other tables)").arg(Connection.Description));
     }

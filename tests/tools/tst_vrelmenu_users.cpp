@@ -149,9 +149,10 @@ private slots:
     // Failed sign-ins and the lock show in the list; unlock lifts it.
     void lockShownAndLifted()
     {
-        QCOMPARE(users({"add", "kim"}, kPassword + '\n').Code, 0);
         {
-            TVrelUserDirectory directory(FConnection, TVrelUserDirectory::TOpenMode::OpenExisting, TVrelPasswordCost::Minimal());
+            TVrelUserDirectory directory(FConnection, TVrelUserDirectory::TOpenMode::CreateIfMissing,
+                                         TVrelPasswordCost::Minimal());
+            directory.AddUser("kim", QString(), 1, true, QString::fromUtf8(kPassword));
             for (int i = 0; i < 5; ++i)
                 directory.SignIn("kim", "wrong-password");
         }
@@ -193,7 +194,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, input);
         QFETCH(QString, error);
-        QCOMPARE(users({"add", "kim", "--groups", "1"}, kPassword + '\n').Code, 0);
+        TVrelUserDirectory(FConnection, TVrelUserDirectory::TOpenMode::CreateIfMissing, TVrelPasswordCost::Minimal())
+            .AddUser("kim", QString(), 1, true, QString::fromUtf8(kPassword));
         const VrelMenuResult r = users(args, input);
         QCOMPARE(r.Code, 1);
         QVERIFY2(QString::fromUtf8(r.Err).contains(error), r.Err.constData());
