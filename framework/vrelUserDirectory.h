@@ -161,7 +161,9 @@ public:
     // PGPASSWORD or from ~/.pgpass. Creates the tables when they are missing
     // (CreateIfMissing; OpenExisting refuses a database without them) and
     // upgrades tables of an older layout; refuses tables of a newer one.
-    // Raises EUserDirectoryError.
+    // Raises EUserDirectoryError. Needs an application object
+    // (QCoreApplication): Qt finds its database drivers through it. A
+    // directory is used from the thread that made it.
     explicit TVrelUserDirectory(const QString &connection, TOpenMode mode = TOpenMode::OpenExisting,
                                 TVrelPasswordCost cost = TVrelPasswordCost::Default());
     ~TVrelUserDirectory();
