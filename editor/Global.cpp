@@ -14,6 +14,7 @@ QString DefaultMenuGroup;
 QString ModuleDirectory;
 QString ModulePrefix = QStringLiteral("tr");
 QStringList RecentFiles;
+QString UserDirectory;
 
 namespace {
 
@@ -21,6 +22,7 @@ const QString kPermition = QStringLiteral("PERMITION");
 const QString kGroups = QStringLiteral("GROUPS");
 const QString kCheck = QStringLiteral("CHECK");
 const QString kRecent = QStringLiteral("RECENT");
+const QString kUsers = QStringLiteral("USERS");
 
 QString gSettingsFileName;
 
@@ -69,6 +71,7 @@ void LoadSettings()
 
     ModuleDirectory = ini.ReadString(kCheck, QStringLiteral("MODULEDIR"), QString());
     ModulePrefix = ini.ReadString(kCheck, QStringLiteral("PREFIX"), QStringLiteral("tr"));
+    UserDirectory = ini.ReadString(kUsers, QStringLiteral("DIRECTORY"), QString());
     RecentFiles.clear();
     const int recent = qMin(clampedCount(ini.ReadInteger(kRecent, QStringLiteral("COUNT"), 0)), kRecentFileCount);
     for (int i = 1; i <= recent; ++i)
@@ -82,6 +85,23 @@ void SaveCheckSettings()
     ini.WriteString(kCheck, QStringLiteral("MODULEDIR"), ModuleDirectory);
     ini.WriteString(kCheck, QStringLiteral("PREFIX"), ModulePrefix);
     ini.UpdateFile();
+}
+
+void SaveUserDirectorySetting()
+{
+    TVrelIniFile ini(SettingsFileName());
+    ini.WriteString(kUsers, QStringLiteral("DIRECTORY"), UserDirectory);
+    ini.UpdateFile();
+}
+
+std::vector<TShownUserGroup> ShownUserGroups()
+{
+    std::vector<TShownUserGroup> groups;
+    const QStringList names = UserGroupNames.mid(0, kUserGroupCount);
+    for (int bit = 0; bit < names.size(); ++bit)
+        if (!names[bit].trimmed().isEmpty())
+            groups.push_back({bit, names[bit]});
+    return groups;
 }
 
 void RememberRecentFile(const QString &fileName)

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // Process-wide settings values, filled by LoadSettings.
 extern QStringList UserGroupNames;   // [PERMITION] NAME01...: always at least sixteen names
@@ -17,12 +18,25 @@ extern QString DefaultMenuGroup;     // [GROUPS] DEFAULT
 extern QString ModuleDirectory;      // [CHECK] MODULEDIR: where the problem list looks for module libraries
 extern QString ModulePrefix;         // [CHECK] PREFIX: the start of a library's name, "tr" by default
 extern QStringList RecentFiles;      // [RECENT] FILE01...: the files opened last, the latest first
+extern QString UserDirectory;        // [USERS] DIRECTORY: the user directory the 사용자 dialog opened last
 
 // Number of files the recent-files list keeps.
 constexpr int kRecentFileCount = 8;
 
 // Number of user groups a permission mask covers.
 constexpr int kUserGroupCount = kPermissionGroupCount;
+
+// A user group as the editor's tables and lists show it: its bit in a
+// permission mask and its name.
+struct TShownUserGroup {
+    int Bit = 0;
+    QString Name;
+};
+
+// The user groups the permission table and the 사용자 dialog show, in group
+// order: the first sixteen of UserGroupNames, leaving out the groups whose
+// name was cleared in the settings.
+std::vector<TShownUserGroup> ShownUserGroups();
 
 // The settings file: the program's name with ".INI", in the program's folder.
 // Tests and special installations may point it elsewhere; an empty name
@@ -43,6 +57,10 @@ void SaveCheckSettings();
 // the list as [RECENT] COUNT and FILE01...; raises as SaveSettings does. The
 // file that is first already changes nothing and writes nothing.
 void RememberRecentFile(const QString &fileName);
+
+// Writes [USERS] DIRECTORY from UserDirectory; raises as SaveSettings does.
+// A connection text never holds a password, so it may be kept here.
+void SaveUserDirectorySetting();
 
 // The editor's window font: 굴림체 at 12 pixels, with a Korean fixed-pitch
 // font standing in where 굴림체 is not installed.

@@ -12,6 +12,7 @@
 #include "Compare.h"
 #include "PermissionTable.h"
 #include "Search.h"
+#include "UsersDialog.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
 #include "vrelPrompt.h"
@@ -363,6 +364,11 @@ void TfrmMain::createMenus()
     item(edit, "acFindNext1", "다음 찾기(&N)", acFindNext);
     item(edit, "mnuCheck", "검사(&K)", actCheck);
     edit->addSeparator();
+    actUsers = new QAction(QStringLiteral("사용자"), this);
+    actUsers->setObjectName(QStringLiteral("actUsers"));
+    actUsers->setStatusTip(QStringLiteral("사용자|사용자 디렉터리의 사용자와 그들이 속한 사용자 그룹을 관리합니다"));
+    connect(actUsers, &QAction::triggered, this, [this] { run([this] { ExecuteUsers(); }); });
+    item(edit, "mnuUsers", "사용자(&I)...", actUsers);
     connect(item(edit, "mnuOption", "옵션(&O)...", nullptr), &QAction::triggered, this,
             [this] { run([this] { mnuOptionClick(); }); });
 
@@ -1172,6 +1178,11 @@ void TfrmMain::createReviewPanes()
     addDockWidget(Qt::BottomDockWidgetArea, Comparison);
     Comparison->hide();
     connect(UndoStack, &QUndoStack::indexChanged, Comparison, &TComparePane::MarkOutdated);
+}
+
+void TfrmMain::ExecuteUsers()
+{
+    ShowUsers(this);
 }
 
 void TfrmMain::ExecutePermissionTable()

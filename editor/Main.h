@@ -155,6 +155,10 @@ public:
     TComparePane *Comparison = nullptr;
     QAction *actPermissionTable = nullptr, *actCompare = nullptr;
 
+    // The 사용자 dialog (편집 → 사용자): the users of a user directory and their groups.
+    void ExecuteUsers();
+    QAction *actUsers = nullptr;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

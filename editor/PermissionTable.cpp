@@ -65,12 +65,9 @@ void TPermissionModel::Reload()
     beginResetModel();
     FNames.clear();
     FBits.clear();
-    const QStringList names = groupNames();
-    for (int bit = 0; bit < names.size(); ++bit) {
-        if (names[bit].trimmed().isEmpty())
-            continue;
-        FNames << names[bit];
-        FBits.push_back(bit);
+    for (const TShownUserGroup &group : ShownUserGroups()) {
+        FNames << group.Name;
+        FBits.push_back(group.Bit);
     }
     FNodes = DocumentNodes(FDocument);
     FDepths = NodeLevels(FNodes);

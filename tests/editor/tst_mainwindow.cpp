@@ -273,7 +273,7 @@ private slots:
                  (QStringList{u"실행 취소(&U)"_qs, u"다시 실행(&R)"_qs, u"-"_qs, u"속성(&P)..."_qs, u"-"_qs, u"메뉴 추가(&A)"_qs, u"하위메뉴 추가(&C)"_qs,
                               u"메뉴 삭제(&D)"_qs, u"-"_qs, u"구분선 추가(&S)"_qs, u"메뉴 복사(&L)"_qs,
                               u"그룹 일괄지정(&G)"_qs, u"-"_qs, u"위로(&M)"_qs, u"아래로(&W)"_qs, u"-"_qs,
-                              u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"검사(&K)"_qs, u"-"_qs, u"옵션(&O)..."_qs}));
+                              u"찾기(&F)..."_qs, u"다음 찾기(&N)"_qs, u"검사(&K)"_qs, u"-"_qs, u"사용자(&I)..."_qs, u"옵션(&O)..."_qs}));
         QCOMPARE(texts(bar.at(2)->menu()),
                  (QStringList{u"미리보기(&P)..."_qs, u"그룹별 보기(&G)"_qs, u"권한표(&T)"_qs, u"-"_qs, u"모두 펼치기(&E)"_qs,
                               u"모두 접기(&C)"_qs}));
