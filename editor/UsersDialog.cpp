@@ -1,6 +1,7 @@
 #include "UsersDialog.h"
 
 #include "Global.h"
+#include "TextRows.h"
 #include "vrelPrompt.h"
 
 #include <QAction>
@@ -195,6 +196,7 @@ TfrmUsers::TfrmUsers(QWidget *parent, TVrelPasswordCost cost) : QDialog(parent),
     twUsers->setObjectName(QStringLiteral("twUsers"));
     usersLabel->setBuddy(twUsers);
     twUsers->setRootIsDecorated(false);
+    PadTextRows(twUsers);
     twUsers->setUniformRowHeights(true);
     twUsers->setAllColumnsShowFocus(true);
     twUsers->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -203,7 +205,7 @@ TfrmUsers::TfrmUsers(QWidget *parent, TVrelPasswordCost cost) : QDialog(parent),
     twUsers->setColumnWidth(kLoginColumn, 90);
     twUsers->setColumnWidth(kNameColumn, 100);
     twUsers->setColumnWidth(kStateColumn, 44);
-    twUsers->setColumnWidth(kLockColumn, 120);
+    twUsers->setColumnWidth(kLockColumn, 150);
     auto command = [this](QWidget *owner, QKeySequence key, void (TfrmUsers::*handler)()) {
         auto *action = new QAction(owner);
         action->setShortcut(key);
@@ -235,6 +237,7 @@ TfrmUsers::TfrmUsers(QWidget *parent, TVrelPasswordCost cost) : QDialog(parent),
     lwGroups->setObjectName(QStringLiteral("lwGroups"));
     groupsLabel->setBuddy(lwGroups);
     lwGroups->setUniformItemSizes(true);
+    PadTextRows(lwGroups);
     lwGroups->setSelectionMode(QAbstractItemView::SingleSelection);
     // The groups the permission table has columns for, named and in the
     // order it has them.
@@ -245,6 +248,9 @@ TfrmUsers::TfrmUsers(QWidget *parent, TVrelPasswordCost cost) : QDialog(parent),
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Every group in view without scrolling.
+    if (lwGroups->count() > 0)
+        lwGroups->setMinimumHeight(lwGroups->count() * lwGroups->sizeHintForRow(0) + 2 * lwGroups->frameWidth());
     lbLevel = new QLabel(userBox);
     lbLevel->setObjectName(QStringLiteral("lbLevel"));
     lbLevel->setToolTip(QStringLiteral("사용자가 로그인하면 받는 권한 값(그룹의 비트)"));
@@ -288,7 +294,7 @@ TfrmUsers::TfrmUsers(QWidget *parent, TVrelPasswordCost cost) : QDialog(parent),
     layout->addWidget(lbDirectory);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
-    resize(820, 520);
+    resize(860, 560);
 
     connect(eDirectory, &QLineEdit::returnPressed, this, &TfrmUsers::OpenTyped);
     connect(btOpen, &QPushButton::clicked, this, &TfrmUsers::OpenTyped);

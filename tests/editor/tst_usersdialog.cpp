@@ -197,6 +197,9 @@ private slots:
         QTest::keyClick(dialog.twUsers, Qt::Key_Down);
         QCOMPARE(dialog.eName->text(), u"박퇴사"_qs);
         QVERIFY(!dialog.cbEnabled->isChecked());
+        // Enter in the list leaves the dialog open.
+        QTest::keyClick(dialog.twUsers, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
     }
 
     // The group list has the permission table's columns: the settings'
@@ -409,6 +412,20 @@ private slots:
         QCOMPARE(FDirectory->SignIn("lee", kPassword).Outcome, TSignInOutcome::Refused);
         for (const QString &text : FPrompter->Messages + FPrompter->Errors + QStringList{dialog.lbStatus->text()})
             QVERIFY(!text.contains(fresh));
+    }
+
+    // 잠금 해제 lets a locked user sign in again at once.
+    void unlock()
+    {
+        TfrmUsers &dialog = open();
+        QVERIFY(stored("lee").LockedUntil.isValid());
+        QVERIFY(dialog.SelectUser(u"LEE"_qs));
+        QTest::mouseClick(dialog.btUnlock, Qt::LeftButton);
+        QCOMPARE(FPrompter->Errors, QStringList());
+        QVERIFY(!stored("lee").LockedUntil.isValid());
+        QVERIFY(!dialog.btUnlock->isEnabled());
+        QVERIFY(dialog.twUsers->topLevelItem(1)->text(TfrmUsers::kLockColumn).isEmpty());
+        QVERIFY(FDirectory->SignIn("lee", kPassword).Succeeded());
     }
 
     // A change another administrator made first is said, and the dialog
