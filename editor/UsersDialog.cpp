@@ -387,8 +387,8 @@ void TfrmUsers::fillList(const QString &select)
         for (size_t i = 0; i < FUsers.size(); ++i)
             rows << new QTreeWidgetItem;
         twUsers->addTopLevelItems(rows);
-        for (const TVrelUser &user : FUsers)
-            updateRow(user);
+        for (size_t i = 0; i < FUsers.size(); ++i)
+            updateRow(i);
         int row = 0;
         for (size_t i = 0; i < FUsers.size(); ++i)
             if (FUsers[i].Login.compare(select, Qt::CaseInsensitive) == 0)
@@ -410,27 +410,23 @@ QString TfrmUsers::groupsText(quint16 groups) const
     return names.join(QStringLiteral(", "));
 }
 
-void TfrmUsers::updateRow(const TVrelUser &user)
+void TfrmUsers::updateRow(size_t index)
 {
-    for (size_t i = 0; i < FUsers.size(); ++i) {
-        if (FUsers[i].Login != user.Login)
-            continue;
-        QTreeWidgetItem *row = twUsers->topLevelItem(int(i));
-        if (!row)
-            return;
-        row->setText(kLoginColumn, user.Login);
-        row->setText(kNameColumn, user.DisplayName);
-        row->setText(kStateColumn, user.Enabled ? QStringLiteral("사용") : QStringLiteral("중지"));
-        row->setText(kLockColumn, user.LockedUntil.isValid()
-                                      ? user.LockedUntil.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm 까지"))
-                                      : QString());
-        row->setToolTip(kLockColumn, user.FailedSignIns > 0
-                                         ? QStringLiteral("로그인 %1번 연속 실패").arg(user.FailedSignIns)
-                                         : QString());
-        row->setText(kGroupsColumn, groupsText(user.Groups));
-        row->setToolTip(kGroupsColumn, row->text(kGroupsColumn));
+    QTreeWidgetItem *row = twUsers->topLevelItem(int(index));
+    if (!row || index >= FUsers.size())
         return;
-    }
+    const TVrelUser &user = FUsers[index];
+    row->setText(kLoginColumn, user.Login);
+    row->setText(kNameColumn, user.DisplayName);
+    row->setText(kStateColumn, user.Enabled ? QStringLiteral("사용") : QStringLiteral("중지"));
+    row->setText(kLockColumn, user.LockedUntil.isValid()
+                                  ? user.LockedUntil.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm 까지"))
+                                  : QString());
+    row->setToolTip(kLockColumn, user.FailedSignIns > 0
+                                     ? QStringLiteral("로그인 %1번 연속 실패").arg(user.FailedSignIns)
+                                     : QString());
+    row->setText(kGroupsColumn, groupsText(user.Groups));
+    row->setToolTip(kGroupsColumn, row->text(kGroupsColumn));
 }
 
 const TVrelUser *TfrmUsers::CurrentUser() const
@@ -537,7 +533,7 @@ bool TfrmUsers::saveChange(TVrelUserChange change, const QString &what)
     const bool saved = attempt(what.arg(login), [&] { changed = FDirectory->UpdateUser(login, change); });
     if (saved) {
         *user = changed;
-        updateRow(changed);
+        updateRow(size_t(user - FUsers.data()));
         showCurrentUser();
         lbStatus->setText(QStringLiteral("사용자 %1을(를) 저장했습니다.").arg(login));
     }
@@ -545,14 +541,14 @@ bool TfrmUsers::saveChange(TVrelUserChange change, const QString &what)
     return saved;
 }
 
-void TfrmUsers::CommitName()
+bool TfrmUsers::CommitName()
 {
     const TVrelUser *user = shownUser();
     if (!user || FBusy || storedName(eName->text(), user->Login) == user->DisplayName)
-        return;
+        return true;
     TVrelUserChange change;
     change.DisplayName = eName->text();
-    saveChange(change, QStringLiteral("사용자 %1의 이름을 저장할 수 없습니다."));
+    return saveChange(change, QStringLiteral("사용자 %1의 이름을 저장할 수 없습니다."));
 }
 
 void TfrmUsers::groupTicked(QListWidgetItem *item)
@@ -668,8 +664,10 @@ void TfrmUsers::UnlockAsked()
 
 void TfrmUsers::reject()
 {
-    CommitName();
-    QDialog::reject();
+    // A name that could not be saved was said; the dialog stays for another
+    // try (the field shows the stored name again, so a second Esc closes).
+    if (CommitName())
+        QDialog::reject();
 }
 
 void ShowUsers(QWidget *parent)

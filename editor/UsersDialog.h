@@ -97,8 +97,9 @@ public:
     void RemoveAsked();    // 삭제 (Del), after a question
     void PasswordAsked();  // 비밀번호...
     void UnlockAsked();    // 잠금 해제
-    // Saves the name field as the current user's name, when it was changed.
-    void CommitName();
+    // Saves the name field as the current user's name, when it was changed;
+    // false when that failed (and was said).
+    bool CommitName();
 
     // Runs the dialog that asks for a new user or password; true on OK. The
     // standard one runs it modally; tests fill the real dialog instead.
@@ -127,7 +128,8 @@ public:
     QLabel *lbStatus = nullptr;      // what the last command did
 
 public slots:
-    // Esc and 닫기: a name being typed is saved first.
+    // Esc and 닫기: a name being typed is saved first; the dialog stays open
+    // when it cannot be.
     void reject() override;
 
 private:
@@ -146,7 +148,8 @@ private:
     void readUsers(const QString &select);
     void fillList(const QString &select);
     void showCurrentUser();
-    void updateRow(const TVrelUser &user);
+    // Shows user `index` of FUsers in row `index` of the list.
+    void updateRow(size_t index);
     void updateCommands();
     TVrelUser *shownUser();
     QString groupsText(quint16 groups) const;

@@ -387,6 +387,25 @@ private slots:
         QCOMPARE(FPrompter->Errors, QStringList());
     }
 
+    // A name the directory refuses is said on Esc and the dialog stays; the
+    // field shows the stored name again, and a second Esc closes.
+    void refusedNameKeepsTheDialogOpen()
+    {
+        TfrmUsers &dialog = open();
+        dialog.eName->setFocus();
+        dialog.eName->selectAll();
+        type(dialog.eName, QString(201, u'가'));
+        QTest::keyClick(dialog.eName, Qt::Key_Escape);
+        QCOMPARE(FPrompter->Errors.size(), 1);
+        QVERIFY2(FPrompter->Errors[0].startsWith(u"사용자 kim의 이름을 저장할 수 없습니다.\n\n"_qs), qPrintable(FPrompter->Errors[0]));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.eName->text(), u"김영업"_qs);
+        QCOMPARE(stored("kim").DisplayName, u"김영업"_qs);
+        QTest::keyClick(dialog.eName, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(FPrompter->Errors.size(), 1);
+    }
+
     // The password dialog hides what is typed; a new password works and lifts
     // a lock; it appears in no message.
     void setPassword()
