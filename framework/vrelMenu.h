@@ -257,14 +257,40 @@ public:
     // The same as MenuClick; the builder binds nothing to it.
     virtual void CommandExecute(QObject *Sender);
     // Click handler of the window commands (Sender a QAction, else an
-    // invalid-cast error), chosen by the item's Tag: 0 cascade, 1 side by
-    // side, 2 one above another, 3 close all.
+    // invalid-cast error), chosen by the item's Tag: 0 cascade (every title
+    // bar shows, the active window on top), 1 horizontal tiling (windows one
+    // above another, each as wide as the area), 2 vertical tiling (side by
+    // side), 3 close all.
     virtual void WindowClick(QObject *Sender);
 
     // Told when a screen becomes a child window and when it is destroyed. The
     // child windows are listed from the MDI area itself, so nothing is kept.
     void AddChild(const QString &ACaption, TVrelForm *AForm);
     void RemoveChild(TVrelForm *AForm);
+
+    // Following the menu file (off at start). While on, a change of Path +
+    // FileName on disk (written in place, or replaced by a rename as the
+    // editor saves) is read again about 300 ms after the last change:
+    // ReloadFromFile. The file and its folder are watched, so that a file
+    // replaced or made again is followed on.
+    void SetFollowFile(bool AFollow);
+    bool FollowFile() const;
+    // Reads Path + FileName into a new definition and takes it only when it
+    // was read whole: a file that is missing, compressed, damaged or cut
+    // short (no closing tag) keeps the definition as it is, raises
+    // MenuFileRefused with the reason and shows it in the status bar of Form.
+    // A file with the bytes last taken is not read again. Taken: OnLoad and
+    // MenuFileReloaded are raised, and when nothing is connected to that
+    // signal the menu bar of Form is built anew. True when a new definition
+    // was taken.
+    bool ReloadFromFile();
+
+signals:
+    // The definition was replaced by a new version of the menu file; menus
+    // built from the old one are to be built again.
+    void MenuFileReloaded();
+    // A changed menu file could not be taken; the definition stays.
+    void MenuFileRefused(const QString &AReason);
 
 private:
     class TMenuBarBuilder;

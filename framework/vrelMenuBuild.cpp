@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
@@ -154,6 +155,31 @@ void tile(QMdiArea &area, Qt::Orientation direction)
             w->setGeometry(0, y, r.width(), i == n - 1 ? r.height() - y : height);
         }
     }
+}
+
+// Lays the shown child windows out from the top left corner, each one a
+// title bar lower and further right than the one before, the active window
+// last and on top, so that every window's title bar shows. A window keeps
+// its size unless it would reach past the area.
+void cascade(QMdiArea &area)
+{
+    QList<QMdiSubWindow *> windows = arrangedWindows(area);
+    QMdiSubWindow *active = area.activeSubWindow();
+    if (windows.removeOne(active))
+        windows.append(active);
+    const QRect r = area.viewport()->rect();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *w = windows[i];
+        w->showNormal();
+        const int step = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w)
+                         + 2 * w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
+        const QPoint at(int(i) * step, int(i) * step);
+        w->setGeometry(QRect(at, QSize(qMax(w->minimumWidth(), qMin(w->width(), r.width() - at.x())),
+                                       qMax(w->minimumHeight(), qMin(w->height(), r.height() - at.y())))));
+        w->raise();
+    }
+    if (active)
+        area.setActiveSubWindow(active);
 }
 
 // The open child windows of a main window, listed at the end of a window
@@ -762,13 +788,13 @@ void TVrelMenuManager::WindowClick(QObject *Sender)
         return;
     switch (MenuItemTag(item)) {
     case 0:
-        area->cascadeSubWindows();
+        cascade(*area);
         break;
     case 1:
-        tile(*area, Qt::Horizontal); // side by side
+        tile(*area, Qt::Vertical); // horizontal tiling: one above another
         break;
     case 2:
-        tile(*area, Qt::Vertical); // one above another
+        tile(*area, Qt::Horizontal); // vertical tiling: side by side
         break;
     case 3: {
         // Every window counted before the first one closes is asked once.

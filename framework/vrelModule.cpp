@@ -1,5 +1,6 @@
 #include "vrelModule.h"
 
+#include "vrelAccess.h"
 #include "vrelForm.h"
 #include "vrelLibrary.h"
 #include "vrelMenu.h"
@@ -268,6 +269,11 @@ void TVrelModuleLoader::adoptForm(TVrelForm &form, const QString &fileName) cons
 
 TVrelForm *TVrelModuleLoader::Load(const QString &AFormName)
 {
+    return AdmitScreen(AFormName) ? create(AFormName) : nullptr;
+}
+
+TVrelForm *TVrelModuleLoader::create(const QString &AFormName)
+{
     const QString fileName = ModuleFileName(AFormName);
     if (!acquireModule(fileName))
         return nullptr;
@@ -320,15 +326,25 @@ void placeAboveMainWindow(TVrelForm *form, QSize clientSize)
 void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
                              const QString &ACaption)
 {
+    OpenAs(AFormName, AFormName, AMonitor, FormStyle, ALink, ACaption);
+}
+
+void TVrelModuleLoader::OpenAs(const QString &AModule, const QString &ACode, int AMonitor, int FormStyle,
+                               TVrelLink *ALink, const QString &ACaption)
+{
+    // Refused before the window count: a screen of this code already open
+    // (from before the level changed) is not brought forward for it.
+    if (!AdmitScreen(ACode))
+        return;
     // Windows are counted under the library that makes them (Load's file name).
-    const QString usageKey = ModuleFileName(AFormName);
+    const QString usageKey = ModuleFileName(AModule);
     if (!AcquireWindowUsage(usageKey))
         return;
     // The admission is given back when no form comes of it, so that later
     // opens of this screen are not refused for a window that never opened.
     TVrelForm *form = nullptr;
     try {
-        form = Load(AFormName);
+        form = create(AModule);
     } catch (...) {
         ReleaseWindowUsage(usageKey);
         throw;
@@ -337,6 +353,42 @@ void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormSty
         ReleaseWindowUsage(usageKey);
         return;
     }
+    if (ACode != AModule)
+        form->SetScreenID(ACode);
+    ShowForm(form, AMonitor, FormStyle, ALink, ACaption);
+}
+
+bool TVrelModuleLoader::OpenForm(const QString &ACode, const std::function<TVrelForm *()> &AFactory,
+                                 int AMonitor, int FormStyle, TVrelLink *ALink, const QString &ACaption)
+{
+    if (!AdmitScreen(ACode))
+        return false;
+    const QString usageKey = ModuleFileName(ACode);
+    if (!AcquireWindowUsage(usageKey))
+        return true; // the open window of this screen has been brought to the front
+    TVrelForm *form = nullptr;
+    try {
+        form = AFactory ? AFactory() : nullptr;
+    } catch (...) {
+        ReleaseWindowUsage(usageKey);
+        throw;
+    }
+    if (!form) {
+        ReleaseWindowUsage(usageKey);
+        return false;
+    }
+    // Counted like a module's window, so that its destruction gives the count back.
+    form->SetModuleName(usageKey);
+    if (form->ScreenID().isEmpty())
+        form->SetScreenID(ACode);
+    ShowForm(form, AMonitor, FormStyle, ALink, ACaption);
+    return true;
+}
+
+void TVrelModuleLoader::ShowForm(TVrelForm *AForm, int AMonitor, int FormStyle, TVrelLink *ALink,
+                                 const QString &ACaption)
+{
+    TVrelForm *form = AForm;
     form->SetMonitor(AMonitor);
     // Taken before any frame is put around the form: a sub-window or a
     // window of its own would otherwise size it by its layout's size hint.

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -158,8 +159,9 @@ public:
     // the queue before it is unloaded, and a failing unload is swallowed.
     void CollectGarbage();
 
-    // Loads or reuses the module of screen code `AFormName` and creates its
-    // form; nothing when the module is missing (the user is told) or has no
+    // Admits screen `AFormName` (AdmitScreen, vrelAccess.h), loads or reuses
+    // its module and creates its form; nothing when the screen is refused or
+    // the module is missing (the user is told) or has no
     // such form class (silently). A library that cannot be loaded raises
     // EPackageError. The form's ModuleName becomes the loaded library's file
     // name, and the form is counted under that library whatever it says.
@@ -175,11 +177,32 @@ public:
               const QString &ACaption);
     // Loads, creates and shows a screen modally; -1 when no form could be made.
     int OpenModal(const QString &AFormName);
+    // Opens the module of screen code `AModule` as screen `ACode`, as Open
+    // does, but admitted as ACode (AdmitScreen) and with ACode as the form's
+    // ScreenID, so that it keeps a position file of its own (a menu entry
+    // that maps to a module, rsMap). The window and the library are counted
+    // under the module's file name. Open(code, ...) is OpenAs(code, code, ...).
+    void OpenAs(const QString &AModule, const QString &ACode, int AMonitor, int FormStyle, TVrelLink *ALink,
+                const QString &ACaption);
+    // Opens a form the application makes itself for screen `ACode` as Open
+    // opens a module's: the same admission, the window counted under the
+    // code's module file name (the form's ModuleName becomes that name), the
+    // code as its ScreenID when it has none, and shown by ShowForm. False
+    // when the screen was refused, or the factory made no form.
+    bool OpenForm(const QString &ACode, const std::function<TVrelForm *()> &AFactory, int AMonitor,
+                  int FormStyle, TVrelLink *ALink, const QString &ACaption);
+    // Shows a created form as Open does: style 0 as MDI child of the main
+    // window (told to the menu manager with ACaption, else the form's
+    // caption) with its position restored and `ALink` delivered, 1 modeless
+    // above the main window, 2 modal and freed afterwards, any other hidden.
+    void ShowForm(TVrelForm *AForm, int AMonitor, int FormStyle, TVrelLink *ALink, const QString &ACaption);
 
     // Module file name of a screen code: Prefix + code + ".so".
     QString ModuleFileName(const QString &AFormName) const;
 
 private:
+    // Load without the admission.
+    TVrelForm *create(const QString &AFormName);
     // Takes one use of library `fileName` (loading it when not in use);
     // false when the file name is not a plain file name or no file exists.
     bool acquireModule(const QString &fileName);

@@ -1,6 +1,9 @@
 // The demo menu of VrelHost (demo.dat beside this file): the two sample
-// screens as MDI children, the same screens as a window of their own and as a
-// dialog, two commands that send links between the screens, and a window
+// screens as MDI children, the same modules as a window of their own and as a
+// dialog under codes of their own (rsMap), two commands that send links
+// between the screens, a 도구 menu with one entry of each other run style (a
+// form of the host, a help page shipped beside the menu inside the program
+// and in the browser, the menu editor as an outside program) and a window
 // menu with the window commands and the list of open screens. Some entries
 // are granted to some of the demo users' groups only (DemoUsers.h). The file is
 // made by BuildDemoMenu and the framework's file code, never by hand:

@@ -1,5 +1,9 @@
 #include "HostWindow.h"
 
+#include "DemoForms.h"
+
+#include "vrelAccess.h"
+#include "vrelCommandRouter.h"
 #include "vrelErrors.h"
 #include "vrelForm.h"
 #include "vrelMenu.h"
@@ -17,7 +21,7 @@
 #include <QStatusBar>
 
 THostWindow::THostWindow()
-    : FArea(new QMdiArea(this)), FUserLabel(new QLabel(this)), FLogout(new QAction(QStringLiteral("로그아웃(&L)"), this)),
+    : FArea(new QMdiArea(this)), FRouter(new TVrelCommandRouter(MenuManager, this)), FUserLabel(new QLabel(this)), FLogout(new QAction(QStringLiteral("로그아웃(&L)"), this)),
       FQuit(new QAction(QStringLiteral("끝내기(&X)"), this))
 {
     setWindowTitle(QStringLiteral("VrelHost"));
@@ -40,18 +44,31 @@ THostWindow::THostWindow()
     resize(1024, 768);
 
     MenuManager->SetForm(this);
-    MenuManager->OnCommand = [this](QObject *, TMenuCollectionItem *item, bool, bool &) {
-        if (item)
-            RunEntry(*item);
-    };
     ModuleLoader->SetPrefix(QStringLiteral("tr"));
+    // A screen opens only for those whose groups are granted it, whether
+    // from the menu, by a link from another screen or from code.
+    SetScreenAccessPolicy(true);
+    FRouter->SetHandler(rsCommand, [this](const TMenuCollectionItem &entry) { SendLink(entry); });
+    // Screens opened from the menu show the links they receive.
+    const auto thenWatchLinks = [this](void (TVrelCommandRouter::*open)(const TMenuCollectionItem &)) {
+        return [this, open](const TMenuCollectionItem &entry) {
+            (FRouter->*open)(entry);
+            watchLinks();
+        };
+    };
+    FRouter->SetHandler(rsDLL, thenWatchLinks(&TVrelCommandRouter::OpenModuleScreen));
+    FRouter->SetHandler(rsForm, thenWatchLinks(&TVrelCommandRouter::OpenRegisteredForm));
+    FRouter->SetHandler(rsMap, thenWatchLinks(&TVrelCommandRouter::OpenMappedModule));
+    RegisterDemoForms(*FRouter);
+    connect(MenuManager, &TVrelMenuManager::MenuFileReloaded, this, &THostWindow::rebuildMenuBar);
 }
 
 THostWindow::~THostWindow()
 {
     // The screens go with the window, before the menu manager forgets it.
     delete FArea;
-    MenuManager->OnCommand = nullptr;
+    MenuManager->SetFollowFile(false);
+    SetScreenAccessPolicy(false);
 }
 
 bool THostWindow::OpenMenu(const QString &fileName, quint16 level, bool hideMode)
@@ -60,6 +77,8 @@ bool THostWindow::OpenMenu(const QString &fileName, quint16 level, bool hideMode
     MenuManager->SetHideMode(hideMode);
     if (!MenuManager->SetFileName(QFileInfo(fileName).absoluteFilePath()))
         return false;
+    // An administrator's change to the menu file shows without a restart.
+    MenuManager->SetFollowFile(true);
     rebuildMenuBar();
     setWindowTitle(QStringLiteral("VrelHost - %1").arg(QFileInfo(fileName).fileName()));
     return true;
@@ -153,32 +172,6 @@ void THostWindow::clearSeparatorLabels()
             action->setText(QString());
 }
 
-void THostWindow::RunEntry(const TMenuCollectionItem &entry)
-{
-    switch (entry.RunStyle()) {
-    case rsNone:
-        break;
-    case rsCommand:
-        SendLink(entry);
-        break;
-    default:
-        OpenScreen(entry);
-        break;
-    }
-}
-
-void THostWindow::OpenScreen(const TMenuCollectionItem &entry)
-{
-    if (entry.Command().isEmpty())
-        return;
-    try {
-        ModuleLoader->Open(entry.Command(), 0, entry.ScreenStyle(), nullptr, entry.Caption());
-        watchLinks();
-    } catch (const EVrelError &e) {
-        Prompter().ShowError(e.Message());
-    }
-}
-
 TVrelForm *THostWindow::ActiveScreen() const
 {
     const QMdiSubWindow *sub = FArea->activeSubWindow();
@@ -192,14 +185,22 @@ void THostWindow::SendLink(const TMenuCollectionItem &entry)
         statusBar()->showMessage(QStringLiteral("링크를 보낼 화면이 없습니다. 먼저 화면을 여십시오."));
         return;
     }
-    const QString parameter = entry.Parameters();
+    const QString text = entry.Parameters();
+    const qsizetype colon = text.indexOf(u':');
+    const QString receiver = colon < 0 ? text : text.left(colon).trimmed();
+    const QString parameter = colon < 0 ? QString() : text.mid(colon + 1);
     const qsizetype equals = parameter.indexOf(u'=');
     const QString name = equals < 0 ? parameter : parameter.left(equals);
     const QString value = equals < 0 ? QString() : parameter.mid(equals + 1);
+    if (sender->ScreenID() == receiver) {
+        statusBar()->showMessage(QStringLiteral("%1: 이 링크는 화면 %2(으)로 보내는 링크입니다. 다른 화면을 활성화하고 보내십시오.")
+                                     .arg(sender->Caption(), receiver));
+        return;
+    }
     // Stays unless a receiver's link display replaces it.
     statusBar()->showMessage(QStringLiteral("%1: 화면 %2이(가) 열려 있지 않아 링크를 받을 화면이 없습니다.")
-                                 .arg(sender->Caption(), entry.Command()));
-    sender->SendLink(entry.ShortCaption(), name, value, entry.Command(), -1, stWindow);
+                                 .arg(sender->Caption(), receiver));
+    sender->SendLink(entry.ShortCaption(), name, value, receiver, -1, stWindow);
 }
 
 void THostWindow::watchLinks()

@@ -19,6 +19,7 @@ class QMdiArea;
 class TMenuCollectionItem;
 class TVrelForm;
 class TVrelLink;
+class TVrelCommandRouter;
 
 class THostWindow : public QMainWindow {
     Q_OBJECT
@@ -36,15 +37,14 @@ public:
     // missing or unreadable (the user has been told).
     bool OpenMenu(const QString &fileName, quint16 level, bool hideMode);
 
-    // What a clicked menu entry does, by its run style: a command entry
-    // (rsCommand) sends a link, an entry without a run style does nothing,
-    // any other opens its screen.
-    void RunEntry(const TMenuCollectionItem &entry);
-    // Opens the screen of a menu entry: its code, its screen style, its caption.
-    void OpenScreen(const TMenuCollectionItem &entry);
-    // Sends a link from the active screen to the open screens whose code is
-    // the entry's Command (route stWindow). The entry's ShortCaption is the
-    // link's command, its Parameters ("name=value") the link's one parameter.
+    // What a clicked menu entry does: the framework's command router, with
+    // the host's link sending for command entries (rsCommand) and its
+    // internal form (DemoForms.h) for rsForm.
+    TVrelCommandRouter &Router() const { return *FRouter; }
+    // Sends a link from the active screen to the open screens of a code
+    // (route stWindow). The entry's ShortCaption is the link's command, its
+    // Parameters "RECEIVER:name=value" the receiving screen's code and the
+    // link's one parameter.
     void SendLink(const TMenuCollectionItem &entry);
 
     // The screen of the active sub-window, or null.
@@ -92,6 +92,7 @@ private:
     bool closeScreens();
 
     QMdiArea *FArea;
+    TVrelCommandRouter *FRouter;
     QLabel *FUserLabel;
     QAction *FLogout;
     QAction *FQuit;

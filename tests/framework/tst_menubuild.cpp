@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
+#include <QStyle>
 #include <QtTest>
 
 #include <stdexcept>
@@ -797,8 +798,8 @@ private slots:
     {
         QTest::addColumn<int>("tag");
         QTest::newRow("cascade") << 0;
-        QTest::newRow("side by side") << 1;
-        QTest::newRow("one above another") << 2;
+        QTest::newRow("horizontal tiling: one above another") << 1;
+        QTest::newRow("vertical tiling: side by side") << 2;
         QTest::newRow("close all") << 3;
         QTest::newRow("unknown tag") << 9;
     }
@@ -825,20 +826,27 @@ private slots:
         const QRect b = windows.at(1)->geometry();
         const QRect whole = area->viewport()->rect();
         switch (tag) {
-        case 0:
-            QVERIFY(b.x() > a.x() && b.y() > a.y());
+        case 0: {
+            // The window in front (the active one, opened last) leaves the
+            // other's title bar in sight.
+            const int titleBar = windows.at(0)->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.at(0));
+            QCOMPARE(area->activeSubWindow(), windows.at(1));
+            QVERIFY(b.x() > a.x());
+            QVERIFY2(b.y() - a.y() >= titleBar, qPrintable(QStringLiteral("%1 %2").arg(b.y() - a.y()).arg(titleBar)));
+            QCOMPARE(b.size(), QSize(100, 100));
             break;
+        }
         case 1:
-            QCOMPARE(a.y(), b.y());
-            QCOMPARE(a.width() + b.width(), whole.width());
-            QCOMPARE(a.height(), whole.height());
-            QCOMPARE(b.x(), a.right() + 1);
-            break;
-        case 2:
             QCOMPARE(a.x(), b.x());
             QCOMPARE(a.height() + b.height(), whole.height());
             QCOMPARE(a.width(), whole.width());
             QCOMPARE(b.y(), a.bottom() + 1);
+            break;
+        case 2:
+            QCOMPARE(a.y(), b.y());
+            QCOMPARE(a.width() + b.width(), whole.width());
+            QCOMPARE(a.height(), whole.height());
+            QCOMPARE(b.x(), a.right() + 1);
             break;
         case 3:
             QTRY_VERIFY(area->subWindowList().isEmpty());

@@ -285,7 +285,10 @@ private slots:
         menu->actions().at(6)->trigger();
         QCOMPARE(FWindow->MdiArea()->activeSubWindow(), subWindowOf("1000"));
 
-        menu->actions().at(1)->trigger(); // side by side
+        menu->actions().at(1)->trigger(); // 수평 바둑판식: one above another
+        QCOMPARE(subWindowOf("1000")->x(), subWindowOf("1010")->x());
+        QVERIFY(subWindowOf("1000")->y() != subWindowOf("1010")->y());
+        menu->actions().at(2)->trigger(); // 수직 바둑판식: side by side
         QCOMPARE(subWindowOf("1000")->y(), subWindowOf("1010")->y());
         QVERIFY(subWindowOf("1000")->x() != subWindowOf("1010")->x());
 
