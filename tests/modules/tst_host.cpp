@@ -5,7 +5,9 @@
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "vrelIniFile.h"
+#include "vrelMenuCheck.h"
 
+#include <QDesktopServices>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +109,12 @@ class TestHost : public QObject {
     }
     QString status() const { return FWindow->statusBar()->currentMessage(); }
 
+public slots:
+    void openUrl(const QUrl &url) { FOpened.append(url); }
+
+private:
+    QList<QUrl> FOpened;
+
 private slots:
     void init()
     {
@@ -194,7 +202,7 @@ private slots:
         QStringList titles;
         for (QAction *action : FWindow->menuBar()->actions())
             titles.append(action->text());
-        QCOMPARE(titles, (QStringList{u"고객관리"_qs, u"링크"_qs, u"창"_qs}));
+        QCOMPARE(titles, (QStringList{u"고객관리"_qs, u"링크"_qs, u"도구"_qs, u"창"_qs}));
         // Separators show as a line only, without the "-" of their caption.
         const QList<QAction *> all = FWindow->menuBar()->findChildren<QAction *>();
         QVERIFY(std::count_if(all.begin(), all.end(), [](QAction *a) { return a->isSeparator(); }) >= 3);
@@ -212,8 +220,8 @@ private slots:
         QTest::addColumn<QSize>("clientSize");
         QTest::newRow("list") << u"[1000] 고객리스트"_qs << true << QSize(741, 465);
         QTest::newRow("new customer") << u"[1010] 신규고객 등록"_qs << true << QSize(635, 337);
-        QTest::newRow("list, own window") << u"[1000] 고객리스트 (별도 창)"_qs << false << QSize(741, 465);
-        QTest::newRow("new customer, dialog") << u"[1010] 신규고객 등록 (대화상자)"_qs << false << QSize(635, 337);
+        QTest::newRow("list, own window") << u"[1001] 고객리스트 (별도 창)"_qs << false << QSize(741, 465);
+        QTest::newRow("new customer, dialog") << u"[1011] 신규고객 등록 (대화상자)"_qs << false << QSize(635, 337);
     }
     void demoScreensOpenWithTheirSize()
     {
@@ -265,6 +273,96 @@ private slots:
         QVERIFY(sub);
         QCOMPARE(sub->geometry(), opened);
         QCOMPARE(sub->widget()->size(), QSize(635, 337));
+    }
+
+    // The demo menu passes every check of the menu checker, with the
+    // sample modules' folder and the demo's group names.
+    void demoMenuPassesTheChecks()
+    {
+        TMenuCollection menu;
+        BuildDemoMenu(menu);
+        TMenuCheckOptions options;
+        options.ModuleDir = QStringLiteral(VREL_BIN_DIR "/Screen");
+        options.GroupNames = QStringList{u"관리자"_qs, u"영업"_qs, u"조회"_qs};
+        QStringList findings;
+        for (const TMenuFinding &finding : CheckMenuList(menu, options))
+            findings.append(finding.Text);
+        QCOMPARE(findings, QStringList());
+        // Every run style has an entry.
+        QSet<int> styles;
+        for (qsizetype i = 0; i < menu.Count(); ++i)
+            styles.insert(menu.Items(i)->RunStyle());
+        QCOMPARE(styles.size(), 8);
+    }
+
+    // Each variant of a screen keeps a position file of its own: the list
+    // as a window of its own (1001, the same module) does not take the
+    // place of the MDI child (1000).
+    void variantsKeepTheirOwnPlace()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1000] 고객리스트"_qs);
+        subWindowOf("1000")->setGeometry(10, 20, 400, 300);
+        subWindowOf("1000")->close();
+        runDeferredDeletes();
+        trigger(u"[1001] 고객리스트 (별도 창)"_qs);
+        QCOMPARE(TVrelForm::Forms().size(), 1);
+        TVrelForm *own = TVrelForm::Forms().constFirst();
+        QCOMPARE(own->ScreenID(), u"1001"_qs);
+        QVERIFY(own->isWindow());
+        own->close();
+        runDeferredDeletes();
+        QVERIFY(QFileInfo::exists(FDir->filePath("1000.sav")));
+        QVERIFY(QFileInfo::exists(FDir->filePath("1001.sav")));
+        trigger(u"[1000] 고객리스트"_qs);
+        QCOMPARE(subWindowOf("1000")->geometry(), QRect(10, 20, 400, 300));
+    }
+
+    // The 도구 menu: the host's own form as an MDI child, the help page
+    // shipped beside the menu in the browser (no web engine in this
+    // window: the status bar says so).
+    void demoTools()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[9100] 작업 메모"_qs);
+        QVERIFY(subWindowOf("9100"));
+        QCOMPARE(subWindowOf("9100")->widget()->windowTitle(), u"[9100] 작업 메모"_qs);
+        QDesktopServices::setUrlHandler(u"file"_qs, this, "openUrl");
+        FOpened.clear();
+        trigger(u"도움말 (프로그램 안에서)"_qs);
+        trigger(u"도움말 (브라우저에서)"_qs);
+        QDesktopServices::unsetUrlHandler(u"file"_qs);
+        const QUrl page = QUrl::fromLocalFile(QFileInfo(QStringLiteral(VREL_TEST_DATA "/../../examples/host/demo-help.html")).absoluteFilePath());
+        QCOMPARE(FOpened, (QList<QUrl>{page, page}));
+        QVERIFY(QFileInfo(page.toLocalFile()).isFile());
+    }
+
+    // A link acts on the active screen: sent from the screen it is meant
+    // for, it says where it goes instead of that the screen is not open.
+    void linkFromItsOwnReceiver()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1010] 신규고객 등록"_qs);
+        trigger(u"고객 선택 보내기 (1000 → 1010)"_qs);
+        QCOMPARE(status(), u"[1010] 신규고객 등록: 이 링크는 화면 1010(으)로 보내는 링크입니다. 다른 화면을 활성화하고 보내십시오."_qs);
+    }
+
+    // The host follows its menu file: a new version shows in the menu bar
+    // while the open screens stay.
+    void hostFollowsItsMenuFile()
+    {
+        const QString file = FDir->filePath("live.dat");
+        QVERIFY(QFile::copy(demo(), file));
+        QVERIFY(FWindow->OpenMenu(file, 65535, false));
+        trigger(u"[1000] 고객리스트"_qs);
+        TMenuCollection menu;
+        BuildDemoMenu(menu);
+        menu.Items(0)->SetCaption(u"고객"_qs);
+        writeMenuFile(menu, file + u".new"_qs);
+        QVERIFY(::rename(QFile::encodeName(file + u".new"_qs).constData(), QFile::encodeName(file).constData()) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"고객"_qs), 1500);
+        QVERIFY(subWindowOf("1000"));
+        QVERIFY(!item(u"고객관리"_qs));
     }
 
     // The window menu: six commands, then the open screens; choosing a screen

@@ -6,6 +6,8 @@
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
 #include "UserDirectoryServer.h"
+#include "vrelAccess.h"
+#include "vrelCommandRouter.h"
 #include "vrelSignIn.h"
 
 #include <QLabel>
@@ -134,17 +136,22 @@ private slots:
         QTest::addColumn<bool>("hide");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("commands");
-        const QStringList everything{u"[1000] 고객리스트"_qs, u"[1000] 고객리스트 (별도 창)"_qs,
-                                     u"[1010] 신규고객 등록"_qs, u"[1010] 신규고객 등록 (대화상자)"_qs,
-                                     u"고객 선택 보내기 (1000 → 1010)"_qs, u"등록 결과 돌려주기 (1010 → 1000)"_qs};
-        const QStringList sales{u"[1000] 고객리스트"_qs, u"[1010] 신규고객 등록"_qs,
-                                u"고객 선택 보내기 (1000 → 1010)"_qs, u"등록 결과 돌려주기 (1010 → 1000)"_qs};
-        const QStringList all{u"파일(&F)"_qs, u"고객관리"_qs, u"링크"_qs, u"창"_qs};
+        const QStringList tools{u"[9100] 작업 메모"_qs, u"도움말 (브라우저에서)"_qs, u"도움말 (프로그램 안에서)"_qs};
+        const QStringList links{u"고객 선택 보내기 (1000 → 1010)"_qs, u"등록 결과 돌려주기 (1010 → 1000)"_qs};
+        QStringList everything = QStringList{u"[1000] 고객리스트"_qs, u"[1001] 고객리스트 (별도 창)"_qs,
+                                             u"[1010] 신규고객 등록"_qs, u"[1011] 신규고객 등록 (대화상자)"_qs,
+                                             u"메뉴 편집기로 이 메뉴 열기"_qs}
+                                 + links + tools;
+        QStringList sales = QStringList{u"[1000] 고객리스트"_qs, u"[1010] 신규고객 등록"_qs} + links + tools;
+        QStringList viewer = QStringList{u"[1000] 고객리스트"_qs} + tools;
+        for (QStringList *list : {&everything, &sales, &viewer})
+            list->sort();
+        const QStringList all{u"파일(&F)"_qs, u"고객관리"_qs, u"링크"_qs, u"도구"_qs, u"창"_qs};
         QTest::newRow("admin") << "admin" << true << all << everything;
         QTest::newRow("kim, 영업") << "kim" << true << all << sales;
-        QTest::newRow("lee, 조회") << "lee" << true << QStringList{u"파일(&F)"_qs, u"고객관리"_qs, u"창"_qs}
-                                  << QStringList{u"[1000] 고객리스트"_qs};
-        QTest::newRow("lee, greyed") << "lee" << false << all << QStringList{u"[1000] 고객리스트"_qs};
+        QTest::newRow("lee, 조회") << "lee" << true
+                                  << QStringList{u"파일(&F)"_qs, u"고객관리"_qs, u"도구"_qs, u"창"_qs} << viewer;
+        QTest::newRow("lee, greyed") << "lee" << false << all << viewer;
     }
     void menuOfEachUser()
     {
@@ -160,6 +167,47 @@ private slots:
         QCOMPARE(this->titles(), titles);
         QCOMPARE(this->commands(), commands);
         QVERIFY(userLabel().contains(QStringLiteral("(%1)").arg(login)));
+    }
+
+    // With the host's access policy, the screens a user can open by any
+    // way (here: each screen entry run directly, whether the menu shows it
+    // or not, and each code opened from code) are exactly those the user's
+    // groups are granted.
+    void openableScreensOfEachUser_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QStringList>("openable");
+        QTest::newRow("kim, 영업") << "kim" << QStringList{u"1000"_qs, u"1010"_qs, u"9100"_qs};
+        QTest::newRow("lee, 조회") << "lee" << QStringList{u"1000"_qs, u"9100"_qs};
+    }
+    void openableScreensOfEachUser()
+    {
+        QFETCH(QString, login);
+        QFETCH(QStringList, openable);
+        QVERIFY(FWindow->OpenMenu(demo(), 0, true));
+        FWindow->show();
+        FTries = {{login, passwordOf(login)}};
+        QVERIFY(FWindow->SignIn());
+        const QStringList screens{u"1000"_qs, u"1001"_qs, u"1010"_qs, u"1011"_qs, u"9100"_qs};
+        QStringList opened;
+        for (const QString &code : screens) {
+            FNoDialogs.Messages.clear();
+            const qsizetype before = TVrelForm::Forms().size();
+            FWindow->Router().Run(*MenuManager->FindByCode(code));
+            if (TVrelForm::Forms().size() > before)
+                opened.append(code);
+            else
+                QCOMPARE(FNoDialogs.Messages, QStringList{AccessRefusedText(code)});
+        }
+        QCOMPARE(opened, openable);
+        // From code, the module screens only as granted.
+        TVrelForm::FreeAll();
+        for (const QString &code : {u"1000"_qs, u"1010"_qs}) {
+            FNoDialogs.Messages.clear();
+            ModuleLoader->Open(code, 0, 0, nullptr, QString());
+            QCOMPARE(TVrelForm::Forms().size() == 1, openable.contains(code));
+            TVrelForm::FreeAll();
+        }
     }
 
     // kim opens a screen and logs out: the screen closes, nothing is granted
@@ -184,7 +232,8 @@ private slots:
                                          u"사용이 중지된 사용자입니다. 관리자에게 문의하십시오."_qs}));
         QCOMPARE(FWindow->SignedInUser()->Login, u"lee"_qs);
         QCOMPARE(MenuManager->Level(), quint16(0x0004));
-        QCOMPARE(commands(), QStringList{u"[1000] 고객리스트"_qs});
+        QVERIFY(commands().contains(u"[1000] 고객리스트"_qs));
+        QVERIFY(!commands().contains(u"[1010] 신규고객 등록"_qs));
         QCOMPARE(userLabel(), u"사용자: 이조회 (lee)"_qs);
         QVERIFY(FWindow->isVisible());
     }
