@@ -8,7 +8,7 @@
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
             libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth \
-            pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
+            pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-webengine-dev
 BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -2,6 +2,7 @@
 // of clicks on what was built (unit vrelMenu).
 #include "vrelMenu.h"
 
+#include "vrelForm.h"
 #include "vrelPrompt.h"
 #include "vrelShortCut.h"
 #include "vrelVisibility.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
@@ -89,15 +91,30 @@ public:
             FPending.push_back({&item, std::move(shortCut)});
     }
 
-    void Register()
+    // Registers the shortcuts; returns one line for each shortcut that two
+    // or more usable items got (the toolkit then runs none of them).
+    QStringList Register()
     {
         std::stable_sort(FPending.begin(), FPending.end(),
                          [](const Pending &a, const Pending &b) { return a.ShortCut < b.ShortCut; });
-        for (const Pending &p : FPending) {
-            p.Item->setShortcut(p.ShortCut);
-            FTearDown->Add(*p.Item);
+        QStringList clashes;
+        for (size_t i = 0; i < FPending.size();) {
+            size_t end = i;
+            QStringList items;
+            for (; end < FPending.size() && FPending[end].ShortCut == FPending[i].ShortCut; ++end) {
+                const Pending &p = FPending[end];
+                p.Item->setShortcut(p.ShortCut);
+                FTearDown->Add(*p.Item);
+                if (p.Item->isEnabled() && p.Item->isVisible())
+                    items.append(p.Item->text());
+            }
+            if (items.size() > 1)
+                clashes.append(QStringLiteral("단축키 %1이(가) 여러 항목에 있어 어느 것도 실행되지 않습니다: %2")
+                                   .arg(FPending[i].ShortCut.toString(QKeySequence::NativeText), items.join(u", ")));
+            i = end;
         }
         FPending.clear();
+        return clashes;
     }
 
 private:
@@ -202,19 +219,33 @@ private:
         if (!area)
             return;
         const QList<QMdiSubWindow *> windows = area->subWindowList();
-        for (qsizetype i = 0; i < windows.size(); ++i) {
-            QMdiSubWindow *w = windows[i];
-            const QString prefix = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
-            auto *entry = new QAction(prefix + w->windowTitle(), &FMenu);
-            entry->setCheckable(true);
-            entry->setChecked(w == area->activeSubWindow());
-            connect(entry, &QAction::triggered, area, [area, window = QPointer<QMdiSubWindow>(w)] {
+        for (QMdiSubWindow *w : windows)
+            add(w->windowTitle(), w == area->activeSubWindow(), [area, window = QPointer<QMdiSubWindow>(w)] {
                 if (window)
                     area->setActiveSubWindow(window);
             });
-            FMenu.addAction(entry);
-            FEntries.append(entry);
-        }
+        // Then the screens shown as windows of their own, in the order they opened.
+        for (TVrelForm *form : TVrelForm::Forms())
+            if (form->isWindow() && form->isVisible())
+                add(form->windowTitle(), form->isActiveWindow(), [window = QPointer<TVrelForm>(form)] {
+                    if (window) {
+                        window->raise();
+                        window->activateWindow();
+                    }
+                });
+    }
+
+    template <class Activate>
+    void add(const QString &title, bool current, Activate activate)
+    {
+        const qsizetype i = FEntries.size();
+        const QString prefix = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
+        auto *entry = new QAction(prefix + title, &FMenu);
+        entry->setCheckable(true);
+        entry->setChecked(current);
+        connect(entry, &QAction::triggered, this, activate);
+        FMenu.addAction(entry);
+        FEntries.append(entry);
     }
 
     QMenu &FMenu;
@@ -347,7 +378,11 @@ public:
     void Run()
     {
         // Also when the build ends early: the items built so far stay.
-        const auto registerShortCuts = qScopeGuard([this] { FShortCuts.Register(); });
+        const auto registerShortCuts = qScopeGuard([this] {
+            const QStringList clashes = FShortCuts.Register();
+            if (!clashes.isEmpty() && FManager.FForm && FBar.window() == FManager.FForm)
+                FManager.FForm->statusBar()->showMessage(clashes.join(QStringLiteral(" / ")));
+        });
         TMenuBuildWalk<TMenuBarBuilder>(FManager.Items(), FManager.Level(), FHide, *this).Run();
     }
 

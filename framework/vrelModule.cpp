@@ -8,6 +8,10 @@
 #include "vrelWindowManager.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -321,6 +325,52 @@ void placeAboveMainWindow(TVrelForm *form, QSize clientSize)
         form->move(placed.topLeft());
     }
 }
+// Closes a dialog screen with 취소 when Esc reaches the form.
+class TEscapeCancels : public QObject {
+public:
+    explicit TEscapeCancels(TVrelForm *form) : QObject(form), FForm(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FForm && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            FForm->SetModalResult(mrCancel);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TVrelForm *FForm;
+};
+
+// A screen shown as a dialog gets 확인 and 취소 below its own controls
+// (unless it has buttons of that kind itself) and closes on Esc with 취소.
+void addDialogButtons(TVrelForm *form, QSize &clientSize)
+{
+    if (!form->findChildren<QDialogButtonBox *>().isEmpty())
+        return;
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("확인"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("취소"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, form, [form] { form->SetModalResult(mrOk); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, form, [form] { form->SetModalResult(mrCancel); });
+    // Esc as a dialog takes it: a key the focused control leaves alone
+    // comes up to the form.
+    form->installEventFilter(new TEscapeCancels(form));
+    const int margin = 8;
+    const QSize hint = buttons->sizeHint();
+    if (QLayout *layout = form->layout()) {
+        layout->addWidget(buttons);
+    } else {
+        buttons->setGeometry(clientSize.width() - hint.width() - margin, clientSize.height() + margin,
+                             hint.width(), hint.height());
+    }
+    clientSize.rheight() += hint.height() + 2 * margin;
+}
+
 } // namespace
 
 void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
@@ -410,7 +460,9 @@ void TVrelModuleLoader::ShowForm(TVrelForm *AForm, int AMonitor, int FormStyle, 
         form->show();
         break;
     case 2: {
-        placeAboveMainWindow(form, clientSize);
+        QSize dialogSize = clientSize;
+        addDialogButtons(form, dialogSize);
+        placeAboveMainWindow(form, dialogSize);
         const QPointer<TVrelForm> modal(form);
         form->ShowModal();
         delete modal.data();

@@ -118,9 +118,11 @@ void THostWindow::StartSession(const TVrelUser &user)
 {
     FUser = user;
     ApplySignedInUser(&*FUser);
+    // Before the menu is built: what the building reports (a shortcut given
+    // twice) is not to be covered.
+    statusBar()->showMessage(QStringLiteral("%1 님, 메뉴에서 화면을 여십시오").arg(user.DisplayName));
     rebuildMenuBar();
     FUserLabel->setText(UserText());
-    statusBar()->showMessage(QStringLiteral("%1 님, 메뉴에서 화면을 여십시오").arg(user.DisplayName));
 }
 
 void THostWindow::StartDevelopmentSession(quint16 level)

@@ -7,9 +7,14 @@
 #include "HostApplication.h"
 #include "HostWindow.h"
 
+#include "vrelCommandRouter.h"
 #include "vrelFramework.h"
 #include "vrelModule.h"
 #include "vrelSignIn.h"
+
+#if defined(VREL_HOST_WEB_PAGES)
+#include "vrelWebPage.h"
+#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,6 +46,10 @@ QString bundledDemoMenu()
 
 int main(int argc, char *argv[])
 {
+#if defined(VREL_HOST_WEB_PAGES)
+    // The web engine shares its graphics contexts with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
     SetUpHostApplication(app);
 
@@ -110,6 +119,9 @@ int main(int argc, char *argv[])
         }
     }
     THostWindow window;
+#if defined(VREL_HOST_WEB_PAGES)
+    InstallWebPages(window.Router());
+#endif
     if (!directory) {
         std::fprintf(stderr,
                      "VrelHost: development mode: nobody signs in, the menu is built for permission level %u "

@@ -249,7 +249,11 @@ private slots:
                 QVERIFY(form->SubWindow()->height() > clientSize.height());
             }
         }
-        QCOMPARE(seen, clientSize);
+        // A dialog has its 확인 and 취소 below the form's own controls.
+        QCOMPARE(seen.width(), clientSize.width());
+        QCOMPARE(seen.height() > clientSize.height(), modal);
+        if (!modal)
+            QCOMPARE(seen, clientSize);
     }
 
     // Closing writes the position file with the size the screen opened with;
@@ -363,6 +367,77 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(u"고객"_qs), 1500);
         QVERIFY(subWindowOf("1000"));
         QVERIFY(!item(u"고객관리"_qs));
+    }
+
+    // A screen shown as a dialog has 확인 and 취소 and closes on Esc.
+    void dialogScreenHasButtons_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Esc") << u"esc"_qs;
+        QTest::newRow("취소") << u"취소"_qs;
+        QTest::newRow("확인") << u"확인"_qs;
+    }
+    void dialogScreenHasButtons()
+    {
+        QFETCH(QString, answer);
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        QStringList buttons;
+        bool closed = false;
+        QTimer::singleShot(0, this, [&] {
+            TVrelForm *form = TVrelForm::Forms().value(0);
+            if (!form || !form->isModal())
+                return;
+            for (QPushButton *button : form->findChildren<QPushButton *>())
+                if (button->parent()->inherits("QDialogButtonBox")) {
+                    buttons.append(button->text());
+                    if (button->text() == answer)
+                        button->click();
+                }
+            if (answer == u"esc")
+                QTest::keyClick(form, Qt::Key_Escape);
+            closed = !form->isVisible();
+            if (!closed)
+                form->close(); // not to hang the test
+        });
+        trigger(u"[1011] 신규고객 등록 (대화상자)"_qs);
+        QVERIFY(closed);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{u"취소"_qs, u"확인"_qs}));
+        runDeferredDeletes();
+        QVERIFY(TVrelForm::Forms().isEmpty());
+    }
+
+    // A screen of its own window is listed in 창 after the MDI children,
+    // and stays above the main window (a window of the main window's).
+    void windowListNamesSeparateWindows()
+    {
+        QVERIFY(FWindow->OpenMenu(demo(), 65535, false));
+        trigger(u"[1010] 신규고객 등록"_qs);
+        trigger(u"[1001] 고객리스트 (별도 창)"_qs);
+        QMenu *menu = item(u"창"_qs)->menu();
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (QAction *action : menu->actions().mid(6))
+            texts.append(action->text());
+        QCOMPARE(texts, (QStringList{u"&1 [1010] 신규고객 등록"_qs, u"&2 [1000] 고객리스트"_qs}));
+        TVrelForm *own = TVrelForm::Forms().constLast();
+        QVERIFY(own->isWindow());
+        QCOMPARE(own->parentWidget(), FWindow.get());
+    }
+
+    // A shortcut that two usable entries share is said once in the status
+    // bar, naming both.
+    void shortcutGivenTwice()
+    {
+        TMenuCollection menu;
+        addEntry(menu, u"화면"_qs, 3);
+        addEntry(menu, u"가"_qs).SetHotKey(u"Ctrl+K"_qs);
+        addEntry(menu, u"나"_qs).SetHotKey(u"Ctrl+K"_qs);
+        addEntry(menu, u"다"_qs).SetHotKey(u"Ctrl+J"_qs);
+        const QString file = FDir->filePath("twice.dat");
+        writeMenuFile(menu, file);
+        QVERIFY(FWindow->OpenMenu(file, 65535, false));
+        QCOMPARE(status(), u"단축키 Ctrl+K이(가) 여러 항목에 있어 어느 것도 실행되지 않습니다: 가, 나"_qs);
     }
 
     // The window menu: six commands, then the open screens; choosing a screen
