@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -41,6 +42,16 @@ QString bundledDemoMenu()
             return QDir::cleanPath(path);
     return candidates.constLast();
 }
+
+#if defined(VREL_HOST_WEB_PAGES)
+// Whether the web engine may be started in this process: not as root unless
+// its sandbox is turned off.
+bool webEngineCanStart()
+{
+    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+           || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"));
+}
+#endif
 
 } // namespace
 
@@ -120,7 +131,13 @@ int main(int argc, char *argv[])
     }
     THostWindow window;
 #if defined(VREL_HOST_WEB_PAGES)
-    InstallWebPages(window.Router());
+    // The web engine ends the whole process when it is started as root with
+    // its sandbox on; pages then go to the browser instead.
+    if (webEngineCanStart())
+        InstallWebPages(window.Router());
+    else
+        std::fprintf(stderr, "VrelHost: running as root with the web engine's sandbox on: web pages open in the "
+                             "browser (set QTWEBENGINE_DISABLE_SANDBOX=1 to show them inside)\n");
 #endif
     if (!directory) {
         std::fprintf(stderr,
