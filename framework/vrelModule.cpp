@@ -368,7 +368,12 @@ void addDialogButtons(TVrelForm *form, QSize &clientSize)
         buttons->setGeometry(clientSize.width() - hint.width() - margin, clientSize.height() + margin,
                              hint.width(), hint.height());
     }
-    clientSize.rheight() += hint.height() + 2 * margin;
+    const int extra = hint.height() + 2 * margin;
+    clientSize.rheight() += extra;
+    // The form sizes itself to its InitHeight when it is shown; the row of
+    // buttons is part of that height now.
+    if (form->InitHeight() > 0)
+        form->SetInitHeight(form->InitHeight() + extra);
 }
 
 } // namespace

@@ -139,7 +139,12 @@ private slots:
         loader().Open(code, 0, style, nullptr, QString());
         if (style != 2)
             look();
-        QCOMPARE(seen, clientSize);
+        // A dialog has its 확인 and 취소 in a row below the form's own controls.
+        QCOMPARE(seen.width(), clientSize.width());
+        if (style == 2)
+            QVERIFY(seen.height() > clientSize.height());
+        else
+            QCOMPARE(seen, clientSize);
         if (style == 0) {
             const QMdiSubWindow *sub = children().value(0);
             QVERIFY(sub);

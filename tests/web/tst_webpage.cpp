@@ -32,7 +32,8 @@ private slots:
         TVrelCommandRouter router(MenuManager);
         InstallWebPages(router);
         QVERIFY(router.HasWebPageOpener());
-        TMenuCollectionItem entry;
+        TMenuCollection menu;
+        TMenuCollectionItem &entry = *menu.Add();
         entry.SetCaption(u"도움말"_qs);
         entry.SetCommand(u"W0001"_qs);
         entry.SetRunStyle(rsURL);
