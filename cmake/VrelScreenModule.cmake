@@ -1,4 +1,5 @@
 # vrel_add_screen_module(<code> SOURCES <source>...
+#                        [TRANSLATIONS <tr<code>_<language>.ts>...]
 #                        [TARGET <name>] [OUTPUT_DIRECTORY <dir>]
 #                        [INSTALL_DESTINATION <dir> | NO_INSTALL])
 #
@@ -9,22 +10,30 @@
 # programs, where the loader looks; it is installed into INSTALL_DESTINATION,
 # by default ${VREL_SCREEN_INSTALL_DIR} (bin/Screen), unless NO_INSTALL.
 #
+# Sources are ordinary Qt code: Q_OBJECT classes, signals and slots, tr() and
+# .ui files are built by moc and uic (AUTOMOC, AUTOUIC). TRANSLATIONS are Qt
+# Linguist files named tr<code>_<language>.ts (tr2000_ko.ts); they are made
+# into .qm files and carried in the library as resources under ":/i18n/",
+# where the loader finds the one for the application's language when it
+# loads the library (needs Qt's LinguistTools: lrelease, lupdate; the target
+# <target>_lupdate brings the .ts files up to date with the sources).
+#
 # What every module needs is set here, so that no module has to know it:
 #   VREL_SCREEN_CODE   the code, for VREL_SCREEN_MODULE: the registered class
 #                      name "TVrel<code>" always matches the file name
-#   -fno-gnu-unique    without it, one template or inline static would pin
-#                      the library in memory and it could never be unloaded
-#   hidden visibility  only the module's entry points are exported
+#   -fno-gnu-unique    without it, one template or inline static (and moc's
+#                      and Qt's meta-type tables are such) would pin the
+#                      library in memory and it could never be unloaded
+#   hidden visibility  only the module's entry points are exported, and the
+#                      meta-type tables of its own types stay its own
 #   -z defs            a symbol the module uses but nothing provides fails the
 #                      build, not the user's first click
-#   no AUTOMOC         form classes need no meta-object code; types a module
-#                      registered with Qt's meta-type system would outlive it
 if(NOT DEFINED VREL_SCREEN_INSTALL_DIR)
   set(VREL_SCREEN_INSTALL_DIR bin/Screen)
 endif()
 
 function(vrel_add_screen_module code)
-  cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION" "SOURCES;TRANSLATIONS" ${ARGN})
   if(NOT code MATCHES "^[0-9]+$")
     message(FATAL_ERROR "vrel_add_screen_module: the screen code \"${code}\" is not made of digits")
   endif()
@@ -61,7 +70,21 @@ function(vrel_add_screen_module code)
     LIBRARY_OUTPUT_DIRECTORY ${outputDir}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    AUTOMOC OFF)
+    AUTOMOC ON
+    AUTOUIC ON)
+  if(ARG_TRANSLATIONS)
+    foreach(ts IN LISTS ARG_TRANSLATIONS)
+      get_filename_component(tsName "${ts}" NAME)
+      if(NOT tsName MATCHES "^tr${code}_[A-Za-z]+(_[A-Za-z0-9]+)*\\.ts$")
+        message(FATAL_ERROR "vrel_add_screen_module(${code}): the translation \"${tsName}\" is not named "
+          "tr${code}_<language>.ts (for example tr${code}_ko.ts), the name the loader looks for")
+      endif()
+    endforeach()
+    if(NOT COMMAND qt6_add_translations)
+      find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+    endif()
+    qt6_add_translations(${target} TS_FILES ${ARG_TRANSLATIONS} RESOURCE_PREFIX /i18n)
+  endif()
   if(NOT ARG_NO_INSTALL)
     set(destination ${VREL_SCREEN_INSTALL_DIR})
     if(ARG_INSTALL_DESTINATION)

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QFileInfo>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +23,10 @@
 #include <QPrinter>
 #include <QTime>
 #include <utility>
+
+// Links that reach nobody, for the developers of screens: a screen id that no
+// open screen has is most often a misspelt one.
+Q_LOGGING_CATEGORY(lcVrelLink, "vrel.link")
 
 TLinkMenuItem *TLinkMenuItems::Add()
 {
@@ -49,6 +54,15 @@ quintptr nextHandle()
     static quintptr last = 0;
     return ++last;
 }
+
+// The form the loader is making: its screen code, and the form itself once
+// its construction has begun (the first screen form constructed meanwhile;
+// a screen form that it makes in turn is not the screen).
+struct TFormInMaking {
+    const QString &Code;
+    TVrelForm *Form = nullptr;
+};
+TFormInMaking *formInMaking = nullptr;
 
 TPrinterSetupRunner &printerSetupRunner()
 {
@@ -93,7 +107,21 @@ TPrinterSetupRunner SetPrinterSetupRunner(TPrinterSetupRunner runner)
 TVrelForm::TVrelForm(QWidget *parent) : QWidget(parent), FHandle(nextHandle())
 {
     InitializeNewForm();
+    if (formInMaking && !formInMaking->Form) {
+        formInMaking->Form = this;
+        FScreenID = formInMaking->Code;
+    }
     formList().append(this);
+}
+
+TVrelForm *TVrelForm::makeForScreen(const QString &code, TVrelForm *(*factory)())
+{
+    TFormInMaking making{code};
+    struct TRestore {
+        TFormInMaking *Outer;
+        ~TRestore() { formInMaking = Outer; }
+    } restore{std::exchange(formInMaking, &making)};
+    return factory();
 }
 
 void TVrelForm::InitializeNewForm()
@@ -115,7 +143,10 @@ TVrelForm::~TVrelForm()
 {
     formList().removeOne(this);
     endModal();
-    if (FSavePosition) {
+    // A form whose constructor failed was never a screen: the position
+    // file keeps the position of the screen that was.
+    const bool unmade = formInMaking && formInMaking->Form == this;
+    if (FSavePosition && !unmade) {
         // A position file that cannot be written is reported, but must not
         // stop the rest of the destruction nor leave the destructor.
         try {
@@ -511,6 +542,12 @@ void TVrelForm::SendLink(TVrelLink &ALink)
         for (TVrelForm *form : Forms())
             if (ALink.Target() == stApplication || form->ScreenID() == ALink.ReceiverID())
                 receivers.append(form);
+        if (ALink.Target() == stWindow && receivers.isEmpty())
+            qCWarning(lcVrelLink).noquote()
+                << "no open screen has the ScreenID" << u'"' + ALink.ReceiverID() + u'"' << "- the link"
+                << u'"' + ALink.Command() + u'"' << "from screen" << u'"' + FScreenID + u'"'
+                << u'(' + (CountedModule().isEmpty() ? QStringLiteral("no module") : CountedModule()) + u')'
+                << "reached nobody";
         for (const QPointer<TVrelForm> &form : receivers)
             if (form)
                 SendLinkMessage(form, ALink);

@@ -305,8 +305,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The loader records the library it created the form from (FLoadedFrom).
+    // The loader records the library it created the form from (FLoadedFrom)
+    // and makes its forms through makeForScreen.
     friend class TVrelModuleLoader;
+
+    // Makes a form with `factory` for screen `code`: the form has the code
+    // as ScreenID from its first step, and one whose construction fails
+    // goes without writing a position file.
+    static TVrelForm *makeForScreen(const QString &code, TVrelForm *(*factory)());
 
     void InitializeNewForm();
     // The window whose bounds are the screen's: the MDI sub-window or the form.

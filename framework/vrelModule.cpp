@@ -4,6 +4,7 @@
 #include "vrelForm.h"
 #include "vrelLibrary.h"
 #include "vrelMenu.h"
+#include "vrelModuleLibrary_p.h"
 #include "vrelPrompt.h"
 #include "vrelWindowManager.h"
 
@@ -22,8 +23,7 @@
 TVrelModuleLoader *ModuleLoader = nullptr;
 
 // What goes wrong with a module library, for the developers of modules: the
-// user sees the fixed messages only (or nothing), the log says which library
-// and why.
+// user sees a fixed message, the log says which library and why.
 Q_LOGGING_CATEGORY(lcVrelModule, "vrel.module")
 
 EPackageError::EPackageError(const QString &fileName, const QString &reason)
@@ -124,7 +124,7 @@ bool IsClassRegistered(const QString &className)
 
 bool ReadModuleDescription(const QString &path, TVrelModuleDescription &description)
 {
-    TVrelLibrary library(QFileInfo(path).absoluteFilePath());
+    TVrelModuleLibrary library(QFileInfo(path).absoluteFilePath());
     if (!library.Load())
         return false;
     using TText = const char *(*)();
@@ -134,17 +134,67 @@ bool ReadModuleDescription(const QString &path, TVrelModuleDescription &descript
         description.Description = QString::fromUtf8(text());
     if (version)
         description.Version = QString::fromUtf8(version());
-    library.Unload();
+    library.Release();
     return text || version;
 }
 
+// ---- What came of opening a screen
+
+namespace {
+// The message of a module that is not in the module directory: the text the
+// user has always been shown, and the folder searched on a second line.
+QString missingModuleText(const QString &fileName, const QString &folder)
+{
+    return QStringLiteral("Module %1을(를) 찾을 수 없습니다\n찾아본 폴더: %2")
+        .arg(fileName, QDir::toNativeSeparators(folder));
+}
+} // namespace
+
+struct TVrelOpenResult::TData {
+    TVrelOpenStatus Status = TVrelOpenStatus::Failed;
+    TVrelOpenFailure Failure = TVrelOpenFailure::None;
+    QString Code;
+    QString FileName;
+    QString Reason;
+    QString Message;
+    int Limit = 0;
+    QPointer<TVrelForm> Form;
+
+    void Fail(TVrelOpenFailure failure, const QString &reason, const QString &message)
+    {
+        Status = TVrelOpenStatus::Failed;
+        Failure = failure;
+        Reason = reason;
+        Message = message;
+    }
+    // Shows the message, if there is one, to the user.
+    void Tell() const
+    {
+        if (!Message.isEmpty())
+            Prompter().ShowMessage(Message);
+    }
+};
+
+TVrelOpenResult::TVrelOpenResult() : d(std::make_shared<TData>()) {}
+TVrelOpenResult::TVrelOpenResult(const TVrelOpenResult &other) = default;
+TVrelOpenResult &TVrelOpenResult::operator=(const TVrelOpenResult &other) = default;
+TVrelOpenResult::~TVrelOpenResult() = default;
+
+TVrelOpenStatus TVrelOpenResult::Status() const { return d->Status; }
+TVrelOpenFailure TVrelOpenResult::Failure() const { return d->Failure; }
+QString TVrelOpenResult::FileName() const { return d->FileName; }
+QString TVrelOpenResult::Reason() const { return d->Reason; }
+QString TVrelOpenResult::Message() const { return d->Message; }
+int TVrelOpenResult::Limit() const { return d->Limit; }
+TVrelForm *TVrelOpenResult::Form() const { return d->Form.data(); }
+
 // ---- Loaded libraries
 
-TVrelModuleEntry::TVrelModuleEntry(std::unique_ptr<TVrelLibrary> handle) : FHandle(std::move(handle)) {}
+TVrelModuleEntry::TVrelModuleEntry(std::unique_ptr<TVrelModuleLibrary> handle) : FHandle(std::move(handle)) {}
 
 TVrelModuleEntry::~TVrelModuleEntry() = default;
 
-std::unique_ptr<TVrelLibrary> TVrelModuleEntry::TakeHandle()
+std::unique_ptr<TVrelModuleLibrary> TVrelModuleEntry::TakeHandle()
 {
     return std::move(FHandle);
 }
@@ -190,23 +240,24 @@ void TVrelModuleLoader::UnLoad(const QString &AModuleName)
 }
 
 namespace {
-void releaseLibrary(std::unique_ptr<TVrelLibrary> library)
+void releaseLibrary(std::unique_ptr<TVrelModuleLibrary> library)
 {
-    // A library the system refuses to unload stays loaded; the entry goes anyway.
+    // A library the system refuses to unload, or one the process still
+    // refers to, stays loaded; the entry goes anyway.
     if (library)
-        library->Unload();
+        library->Release();
 }
 } // namespace
 
 void TVrelModuleLoader::UnLoadAll()
 {
     while (!FUseList.IsEmpty()) {
-        std::unique_ptr<TVrelLibrary> library = FUseList.Objects(0)->TakeHandle();
+        std::unique_ptr<TVrelModuleLibrary> library = FUseList.Objects(0)->TakeHandle();
         FUseList.Delete(0);
         releaseLibrary(std::move(library));
     }
     while (!FKillList.IsEmpty()) {
-        std::unique_ptr<TVrelLibrary> library = FKillList.Objects(0)->TakeHandle();
+        std::unique_ptr<TVrelModuleLibrary> library = FKillList.Objects(0)->TakeHandle();
         FKillList.Delete(0);
         releaseLibrary(std::move(library));
     }
@@ -216,18 +267,26 @@ void TVrelModuleLoader::CollectGarbage()
 {
     FGarbageCollector.stop();
     while (!FKillList.IsEmpty()) {
-        std::unique_ptr<TVrelLibrary> library = FKillList.Objects(0)->TakeHandle();
+        std::unique_ptr<TVrelModuleLibrary> library = FKillList.Objects(0)->TakeHandle();
         FKillList.Delete(0);
         releaseLibrary(std::move(library));
     }
     FGarbageCollector.start();
 }
 
-bool TVrelModuleLoader::acquireModule(const QString &fileName)
+bool TVrelModuleLoader::acquireModule(TVrelOpenResult::TData &result)
 {
+    const QString &fileName = result.FileName;
+    const QString folder = QDir(FModulePath).absolutePath();
+    if (!IsPlainModuleFileName(fileName)) {
+        qCWarning(lcVrelModule).noquote() << fileName << "refused: a module is a plain file name in" << folder;
+        result.Fail(TVrelOpenFailure::ModuleMissing, folder, missingModuleText(fileName, folder));
+        return false;
+    }
     const QString fullPath = QFileInfo(FModulePath + fileName).absoluteFilePath();
-    if (!IsPlainModuleFileName(fileName) || !QFileInfo(fullPath).isFile()) {
-        Prompter().ShowMessage(QStringLiteral("Module %1을(를) 찾을 수 없습니다").arg(fileName));
+    if (!QFileInfo(fullPath).isFile()) {
+        qCWarning(lcVrelModule).noquote() << fileName << "not found in" << folder;
+        result.Fail(TVrelOpenFailure::ModuleMissing, folder, missingModuleText(fileName, folder));
         return false;
     }
     const qsizetype index = FUseList.IndexOf(fileName);
@@ -235,7 +294,7 @@ bool TVrelModuleLoader::acquireModule(const QString &fileName)
         FUseList.Objects(index)->Inc();
         return true;
     }
-    auto library = std::make_unique<TVrelLibrary>(fullPath);
+    auto library = std::make_unique<TVrelModuleLibrary>(fullPath);
     QStringList registered;
     bool loaded;
     {
@@ -243,24 +302,35 @@ bool TVrelModuleLoader::acquireModule(const QString &fileName)
         loaded = library->Load();
     }
     if (!loaded) {
-        qCWarning(lcVrelModule).noquote() << fileName << "cannot be loaded:" << library->ErrorString();
-        throw EPackageError(fileName, library->ErrorString());
+        const QString reason = library->ErrorString();
+        qCWarning(lcVrelModule).noquote() << fileName << "cannot be loaded:" << reason;
+        result.Fail(TVrelOpenFailure::ModuleNotLoadable, reason,
+                    QStringLiteral("Module %1을(를) 불러올 수 없습니다\n%2").arg(fileName, reason));
+        return false;
     }
+    library->InstallTranslator();
     auto entry = std::make_unique<TVrelModuleEntry>(std::move(library));
     entry->SetRegisteredClasses(registered);
     FUseList.Add(fileName, std::move(entry));
     return true;
 }
 
-void TVrelModuleLoader::reportMissingClass(const QString &fileName, const QString &className) const
+void TVrelModuleLoader::missingClass(const QString &className, TVrelOpenResult::TData &result) const
 {
+    const QString &fileName = result.FileName;
     const qsizetype index = FUseList.IndexOf(fileName);
     const QStringList registered = index < 0 ? QStringList() : FUseList.Objects(index)->RegisteredClasses();
-    if (registered.isEmpty())
+    const QString text = QStringLiteral("Module %1에 화면 %2의 폼 클래스 %3이(가) 없습니다")
+                             .arg(fileName, result.Code, className);
+    if (registered.isEmpty()) {
         qCWarning(lcVrelModule).noquote() << fileName << "registers no form class" << className;
-    else
-        qCWarning(lcVrelModule).noquote() << fileName << "registers" << registered.join(u", ")
-                                          << "instead of the form class" << className;
+        result.Fail(TVrelOpenFailure::NoFormClass, className, text);
+        return;
+    }
+    const QString names = registered.join(u", ");
+    qCWarning(lcVrelModule).noquote() << fileName << "registers" << names << "instead of the form class" << className;
+    result.Fail(TVrelOpenFailure::ClassUnderOtherName, names,
+                text + QStringLiteral("\n등록된 폼 클래스: %1").arg(names));
 }
 
 void TVrelModuleLoader::adoptForm(TVrelForm &form, const QString &fileName) const
@@ -271,33 +341,41 @@ void TVrelModuleLoader::adoptForm(TVrelForm &form, const QString &fileName) cons
     form.SetModuleName(fileName);
 }
 
-TVrelForm *TVrelModuleLoader::Load(const QString &AFormName)
-{
-    return AdmitScreen(AFormName) ? create(AFormName) : nullptr;
-}
-
-TVrelForm *TVrelModuleLoader::create(const QString &AFormName)
+TVrelForm *TVrelModuleLoader::loadForm(const QString &AFormName, TVrelOpenResult::TData &result)
 {
     const QString fileName = ModuleFileName(AFormName);
-    if (!acquireModule(fileName))
+    result.Code = AFormName;
+    result.FileName = fileName;
+    if (!acquireModule(result))
         return nullptr;
     const QString className = QStringLiteral("TVrel") + AFormName;
     TVrelForm *form = nullptr;
+    QString error;
     try {
-        form = FindClass(className)();
+        // The screen code is the form's ScreenID unless the form says otherwise.
+        form = TVrelForm::makeForScreen(AFormName, FindClass(className));
         adoptForm(*form, fileName);
         form->Loaded();
         adoptForm(*form, fileName);
+        if (form->ScreenID() != AFormName)
+            qCInfo(lcVrelModule).noquote()
+                << fileName << "made the form of screen" << AFormName << "with the ScreenID"
+                << u'"' + form->ScreenID() + u'"' << "- links addressed to" << AFormName << "pass it by";
         form->FLoadedFrom = fileName;
         return form;
     } catch (const EClassNotFound &) {
-        reportMissingClass(fileName, className);
-    } catch (const std::exception &error) {
-        qCWarning(lcVrelModule).noquote() << fileName << "could not make its form" << className << "-"
-                                          << QString::fromUtf8(error.what());
+        missingClass(className, result);
+    } catch (const EVrelError &e) {
+        error = e.Message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        qCWarning(lcVrelModule).noquote() << fileName << "could not make its form" << className
-                                          << "- an unknown exception";
+        error = QStringLiteral("an unknown exception");
+    }
+    if (result.Failure == TVrelOpenFailure::None) {
+        qCWarning(lcVrelModule).noquote() << fileName << "could not make its form" << className << "-" << error;
+        result.Fail(TVrelOpenFailure::FormFailed, error,
+                    QStringLiteral("Module %1의 화면 %2을(를) 만들지 못했습니다\n%3").arg(fileName, AFormName, error));
     }
     // The form that failed gives back nothing itself; the use is given back here.
     if (form) {
@@ -307,6 +385,43 @@ TVrelForm *TVrelModuleLoader::create(const QString &AFormName)
     }
     UnLoad(fileName);
     return nullptr;
+}
+
+void TVrelModuleLoader::refused(TVrelOpenResult::TData &result) const
+{
+    TVrelForm *first = FirstOpenScreen(result.FileName);
+    if (!first) {
+        const qsizetype index = WindowUsageList ? WindowUsageList->IndexOf(result.FileName) : -1;
+        const int count = index < 0 ? 0 : WindowUsageList->Objects(index)->UseCount();
+        qCWarning(lcVrelModule).noquote() << result.FileName << "refused a window of screen" << result.Code
+                                          << "- its window count is" << count
+                                          << "but no open screen is counted under it";
+        result.Fail(TVrelOpenFailure::NotAdmitted, QString(),
+                    QStringLiteral("화면 %1을(를) 열 수 없습니다\n%2의 창 수(%3)가 열린 화면과 맞지 않습니다")
+                        .arg(result.Code, result.FileName)
+                        .arg(count));
+        return;
+    }
+    result.Form = first;
+    result.Limit = first->MaxInstance() + 1;
+    if (result.Limit <= 1) {
+        result.Status = TVrelOpenStatus::BroughtToFront;
+        return;
+    }
+    result.Status = TVrelOpenStatus::RefusedByLimit;
+    qCWarning(lcVrelModule).noquote() << result.FileName << "refused another window of screen" << result.Code
+                                      << "- at most" << result.Limit << "may be open at a time";
+    result.Message = QStringLiteral("화면 %1은(는) 한 번에 %2개까지만 열 수 있습니다").arg(result.Code).arg(result.Limit);
+}
+
+TVrelForm *TVrelModuleLoader::Load(const QString &AFormName)
+{
+    if (!AdmitScreen(AFormName))
+        return nullptr;
+    TVrelOpenResult::TData result;
+    TVrelForm *form = loadForm(AFormName, result);
+    result.Tell();
+    return form;
 }
 
 namespace {
@@ -381,36 +496,57 @@ void addDialogButtons(TVrelForm *form, QSize &clientSize)
 void TVrelModuleLoader::Open(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
                              const QString &ACaption)
 {
-    OpenAs(AFormName, AFormName, AMonitor, FormStyle, ALink, ACaption);
+    openAs(AFormName, AFormName, AMonitor, FormStyle, ALink, ACaption);
+}
+
+TVrelOpenResult TVrelModuleLoader::TryOpen(const QString &AFormName, int AMonitor, int FormStyle,
+                                           TVrelLink *ALink, const QString &ACaption)
+{
+    return openAs(AFormName, AFormName, AMonitor, FormStyle, ALink, ACaption);
 }
 
 void TVrelModuleLoader::OpenAs(const QString &AModule, const QString &ACode, int AMonitor, int FormStyle,
                                TVrelLink *ALink, const QString &ACaption)
 {
-    // Refused before the window count: a screen of this code already open
-    // (from before the level changed) is not brought forward for it.
-    if (!AdmitScreen(ACode))
-        return;
+    openAs(AModule, ACode, AMonitor, FormStyle, ALink, ACaption);
+}
+
+TVrelOpenResult TVrelModuleLoader::openAs(const QString &AModule, const QString &ACode, int AMonitor,
+                                          int FormStyle, TVrelLink *ALink, const QString &ACaption)
+{
+    TVrelOpenResult outcome;
+    TVrelOpenResult::TData &result = *outcome.d;
     // Windows are counted under the library that makes them (Load's file name).
     const QString usageKey = ModuleFileName(AModule);
-    if (!AcquireWindowUsage(usageKey))
-        return;
+    result.Code = AModule;
+    result.FileName = usageKey;
+    // Refused before the window count: a screen of this code already open
+    // (from before the level changed) is not brought forward for it. The
+    // admission has told the user.
+    if (!AdmitScreen(ACode)) {
+        result.Fail(TVrelOpenFailure::AccessRefused, QString(), AccessRefusedText(ACode));
+        return outcome;
+    }
+    if (!AcquireWindowUsage(usageKey)) {
+        refused(result);
+        result.Tell();
+        return outcome;
+    }
     // The admission is given back when no form comes of it, so that later
     // opens of this screen are not refused for a window that never opened.
-    TVrelForm *form = nullptr;
-    try {
-        form = create(AModule);
-    } catch (...) {
-        ReleaseWindowUsage(usageKey);
-        throw;
-    }
+    TVrelForm *form = loadForm(AModule, result);
     if (!form) {
         ReleaseWindowUsage(usageKey);
-        return;
+        result.Tell();
+        return outcome;
     }
+    // A copy: the code may be a literal of a module that goes before the form.
     if (ACode != AModule)
-        form->SetScreenID(ACode);
+        form->SetScreenID(OwnedText(ACode));
+    result.Status = TVrelOpenStatus::Opened;
+    result.Form = form;
     ShowForm(form, AMonitor, FormStyle, ALink, ACaption);
+    return outcome;
 }
 
 bool TVrelModuleLoader::OpenForm(const QString &ACode, const std::function<TVrelForm *()> &AFactory,

@@ -18,10 +18,12 @@
 #include <type_traits>
 
 class TVrelForm;
-class TVrelLibrary;
 class TVrelLink;
+class TVrelModuleLibrary;
 
-// "Can't load package %s.\n%s": a module library that exists but cannot be loaded.
+// "Can't load package %s.\n%s": a module library that exists but cannot be
+// loaded. The loader no longer raises it (the user is told instead, see
+// TryOpen); it stays for the modules and applications that name it.
 class VREL_EXPORT EPackageError : public EVrelError {
 public:
     EPackageError(const QString &fileName, const QString &reason);
@@ -94,13 +96,64 @@ struct TVrelModuleDescription {
 // False when the library cannot be loaded or declares neither.
 VREL_EXPORT bool ReadModuleDescription(const QString &path, TVrelModuleDescription &description);
 
+// ---- Opening screens: what came of it.
+
+enum class TVrelOpenStatus : int {
+    Opened,         // a new window of the screen was made and shown (style 2: and closed again)
+    BroughtToFront, // the screen's one window was open and came to the front
+    RefusedByLimit, // as many windows as the screen allows are open; the first came to the front
+    Failed          // no window: see Failure and Reason
+};
+
+enum class TVrelOpenFailure : int {
+    None,
+    ModuleMissing,       // no library of that name in the module directory (or a name that would leave it)
+    ModuleNotLoadable,   // the library is there, the system cannot load it
+    NoFormClass,         // the library registers no form class "TVrel" + code
+    ClassUnderOtherName, // it registers form classes, under other names
+    FormFailed,          // the form's constructor (or its Loaded step) raised an error
+    NotAdmitted,         // the window count lists the module, but no open screen is counted under it
+    AccessRefused        // the access policy does not grant the screen to the user's level (vrelAccess.h)
+};
+
+// What TryOpen did. The user has been told already (Message); an application
+// or module may act on it further.
+class VREL_EXPORT TVrelOpenResult {
+public:
+    TVrelOpenResult();
+    TVrelOpenResult(const TVrelOpenResult &other);
+    TVrelOpenResult &operator=(const TVrelOpenResult &other);
+    ~TVrelOpenResult();
+
+    TVrelOpenStatus Status() const;
+    TVrelOpenFailure Failure() const;
+    // The module file name the screen code names (Prefix + code + ".so").
+    QString FileName() const;
+    // Why it failed, for a program: the folder searched, the system's text,
+    // the classes the module registers, the message of the form's error.
+    QString Reason() const;
+    // The text the user was shown; empty when nothing was shown.
+    QString Message() const;
+    // How many windows of the screen may be open at a time (MaxInstance + 1),
+    // when that was asked; 0 otherwise.
+    int Limit() const;
+    // The window opened or brought to the front; null when there is none (a
+    // failure, or a modal screen that has closed again).
+    TVrelForm *Form() const;
+
+private:
+    friend class TVrelModuleLoader;
+    struct TData;
+    std::shared_ptr<TData> d;
+};
+
 // ---- Loaded libraries.
 
 // One loaded library: the number of uses not yet given back and the handle of
-// that load (one TVrelLibrary per load, so that loads and unloads match).
+// that load (one library object per load, so that loads and unloads match).
 class VREL_EXPORT TVrelModuleEntry {
 public:
-    explicit TVrelModuleEntry(std::unique_ptr<TVrelLibrary> handle = {});
+    explicit TVrelModuleEntry(std::unique_ptr<TVrelModuleLibrary> handle = {});
     ~TVrelModuleEntry();
 
     int Count() const { return FCount; }
@@ -110,12 +163,12 @@ public:
     void SetRegisteredClasses(const QStringList &value) { FRegisteredClasses = value; }
     void Inc() { ++FCount; }
     void Dec() { --FCount; }
-    TVrelLibrary *Handle() const { return FHandle.get(); }
-    std::unique_ptr<TVrelLibrary> TakeHandle();
+    TVrelModuleLibrary *Handle() const { return FHandle.get(); }
+    std::unique_ptr<TVrelModuleLibrary> TakeHandle();
 
 private:
     int FCount = 1;
-    std::unique_ptr<TVrelLibrary> FHandle;
+    std::unique_ptr<TVrelModuleLibrary> FHandle;
     QStringList FRegisteredClasses;
 };
 
@@ -157,17 +210,22 @@ public:
     void UnLoadAll();
     // Unloads every queued library. A run always ends: an entry is taken off
     // the queue before it is unloaded, and a failing unload is swallowed.
+    // Before a library goes, its translations are removed; a library that
+    // the process still refers to (a registered meta-type of its own, a live
+    // object of its classes) stays loaded for the rest of the run instead,
+    // which "vrel.module" says once with the names of what refers to it.
     void CollectGarbage();
 
     // Admits screen `AFormName` (AdmitScreen, vrelAccess.h), loads or reuses
     // its module and creates its form; nothing when the screen is refused or
-    // the module is missing (the user is told) or has no
-    // such form class (silently). A library that cannot be loaded raises
-    // EPackageError. The form's ModuleName becomes the loaded library's file
-    // name, and the form is counted under that library whatever it says.
-    // What goes wrong with a module (no such class, another class name, a
-    // failing constructor, a ModuleName naming another library) is logged in
-    // the category "vrel.module" with the library's file name and the reason.
+    // anything fails. Every failure is told to the user in a fixed message
+    // and logged in the category "vrel.module" with the library's file name
+    // and the reason (see TryOpen); nothing is raised. A library loaded
+    // afresh has its translations installed (see docs/modules.md). The
+    // form's ModuleName becomes the loaded library's file name, and the form
+    // is counted under that library whatever it says; its ScreenID is the
+    // screen code unless the form sets another (which is logged as
+    // information). A ModuleName naming another library is logged too.
     TVrelForm *Load(const QString &AFormName);
     // Admits, loads, creates and shows a screen: style 0 as MDI child of the
     // main window with its position restored and `ALink` delivered before
@@ -175,7 +233,17 @@ public:
     // and hidden. The caption is given to the menu manager only.
     void Open(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
               const QString &ACaption);
-    // Loads, creates and shows a screen modally; -1 when no form could be made.
+    // Open, saying what came of it. A screen whose one window is open comes
+    // to the front (BroughtToFront). A screen that allows several windows
+    // and has them all open brings its first to the front and tells the user
+    // how many may be open (RefusedByLimit). A screen that the access policy
+    // refuses, or that cannot be made, tells the user why in a fixed message
+    // (and the log says why it could not be made); the window count taken
+    // for it is given back (Failed).
+    TVrelOpenResult TryOpen(const QString &AFormName, int AMonitor, int FormStyle, TVrelLink *ALink,
+                            const QString &ACaption);
+    // Loads, creates and shows a screen modally; -1 when no form could be
+    // made (the user has been told why, as by Load).
     int OpenModal(const QString &AFormName);
     // Opens the module of screen code `AModule` as screen `ACode`, as Open
     // does, but admitted as ACode (AdmitScreen) and with ACode as the form's
@@ -201,16 +269,24 @@ public:
     QString ModuleFileName(const QString &AFormName) const;
 
 private:
-    // Load without the admission.
-    TVrelForm *create(const QString &AFormName);
-    // Takes one use of library `fileName` (loading it when not in use);
-    // false when the file name is not a plain file name or no file exists.
-    bool acquireModule(const QString &fileName);
-    // Logs which class a module registered when "TVrel" + code is missing.
-    void reportMissingClass(const QString &fileName, const QString &className) const;
+    // OpenAs, saying what came of it (TryOpen).
+    TVrelOpenResult openAs(const QString &AModule, const QString &ACode, int AMonitor, int FormStyle,
+                           TVrelLink *ALink, const QString &ACaption);
+    // Takes one use of the library of `result` (loading it when not in use);
+    // false with the failure in `result` when the file name is not a plain
+    // file name, no file exists or the library cannot be loaded.
+    bool acquireModule(TVrelOpenResult::TData &result);
+    // Load without the admission and without telling the user: the form, or
+    // null with the failure in `result`.
+    TVrelForm *loadForm(const QString &AFormName, TVrelOpenResult::TData &result);
+    // Records the failure of a form class that is not registered, with the
+    // classes the module registered instead.
+    void missingClass(const QString &className, TVrelOpenResult::TData &result) const;
     // Gives a new form the loaded library's file name as ModuleName; logs a
     // ModuleName that names another library.
     void adoptForm(TVrelForm &form, const QString &fileName) const;
+    // Records why the window count refused a window of `result`'s module.
+    void refused(TVrelOpenResult::TData &result) const;
 
     bool FCheckWindow = false;
     QString FDataPath;

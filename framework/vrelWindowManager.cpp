@@ -37,18 +37,24 @@ bool AcquireWindowUsage(const QString &name)
         WindowUsageList->Add(name, std::make_unique<TOzmWindowUsage>());
         return true;
     }
-    for (TVrelForm *form : TVrelForm::Forms()) {
-        if (form->CountedModule() != name)
-            continue;
-        TOzmWindowUsage *usage = WindowUsageList->Objects(index);
-        if (usage->UseCount() < form->MaxInstance() + 1) {
-            usage->IncCount();
-            return true;
-        }
-        form->BringToFront();
+    TVrelForm *form = FirstOpenScreen(name);
+    if (!form)
         return false;
+    TOzmWindowUsage *usage = WindowUsageList->Objects(index);
+    if (usage->UseCount() < form->MaxInstance() + 1) {
+        usage->IncCount();
+        return true;
     }
+    form->BringToFront();
     return false;
+}
+
+TVrelForm *FirstOpenScreen(const QString &name)
+{
+    for (TVrelForm *form : TVrelForm::Forms())
+        if (form->CountedModule() == name)
+            return form;
+    return nullptr;
 }
 
 void ReleaseWindowUsage(const QString &name)

@@ -13,6 +13,7 @@
 
 class QMainWindow;
 class QMdiArea;
+class TVrelForm;
 
 // Counter of the open windows of one module.
 class VREL_EXPORT TOzmWindowUsage {
@@ -45,6 +46,10 @@ VREL_EXPORT void ClearWindowUsage();
 // front. Without such an open screen the window is refused silently. An open
 // screen belongs to the module it is counted under (TVrelForm::CountedModule).
 VREL_EXPORT bool AcquireWindowUsage(const QString &name);
+// The first open screen counted under module `name` (its name compared
+// exactly): the one whose MaxInstance limits the module's windows, and which
+// a refused window brings to the front. Null when there is none.
+VREL_EXPORT TVrelForm *FirstOpenScreen(const QString &name);
 // Counts one window of module `name` down; an unlisted name is ignored.
 VREL_EXPORT void ReleaseWindowUsage(const QString &name);
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 class TVrelLibrary {
 public:
@@ -27,8 +29,22 @@ public:
     void *Resolve(const char *symbol) const;
     const QString &ErrorString() const { return FErrorString; }
 
+    // Whether `address` lies in the memory the loaded library occupies (its
+    // code, constants and data); false when it is not loaded.
+    bool Contains(const void *address) const;
+    // Keeps the loaded library in memory for the rest of the process: this
+    // load is never given back, so the library stays mapped and its
+    // shut-down does not run; Unload then only forgets the load.
+    void Pin() { FPinned = FHandle != nullptr; }
+    bool IsPinned() const { return FPinned; }
+
 private:
+    // The address ranges of the library's loaded segments, read when it is loaded.
+    void readSegments();
+
     QString FFileName;
     void *FHandle = nullptr;
     QString FErrorString;
+    bool FPinned = false;
+    std::vector<std::pair<quintptr, quintptr>> FSegments; // [begin, end)
 };

@@ -1,7 +1,7 @@
 // Shared pieces of the screen-module tests: the process-wide objects, a main
-// window with an MDI area, a look at whether a library is still mapped, and a
-// form class that tests register as screen 9999 (module tr9999.so, which
-// itself registers nothing).
+// window with an MDI area, a look at whether a library is still mapped, the
+// lines logged in the "vrel.*" categories, and a form class that tests
+// register as screen 9999 (module tr9999.so, which itself registers nothing).
 #pragma once
 
 #include "vrelForm.h"
@@ -33,6 +33,26 @@ inline bool isMapped(const QString &path)
     dlclose(handle);
     return true;
 }
+
+// Collects the messages of the "vrel.*" logging categories while it lives.
+struct TLogCapture {
+    static inline QStringList *Target = nullptr;
+    QStringList Lines;
+    QtMessageHandler Previous;
+    TLogCapture()
+    {
+        Target = &Lines;
+        Previous = qInstallMessageHandler([] (QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (QByteArray(context.category).startsWith("vrel."))
+                Target->append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+        });
+    }
+    ~TLogCapture()
+    {
+        qInstallMessageHandler(Previous);
+        Target = nullptr;
+    }
+};
 
 // Runs the deletions that closing forms has queued; a form going queues its
 // sub-window, hence two rounds.

@@ -1,31 +1,12 @@
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // The module loader with the real sample libraries: use counts, the kill
 // list and the collector, missing and refused module names, window counters.
-// Collects the messages of the "vrel.*" logging categories while it lives.
-struct TLogCapture {
-    static inline QStringList *Target = nullptr;
-    QStringList Lines;
-    QtMessageHandler Previous;
-    TLogCapture()
-    {
-        Target = &Lines;
-        Previous = qInstallMessageHandler([] (QtMsgType, const QMessageLogContext &context, const QString &text) {
-            if (QByteArray(context.category).startsWith("vrel."))
-                Target->append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
-        });
-    }
-    ~TLogCapture()
-    {
-        qInstallMessageHandler(Previous);
-        Target = nullptr;
-    }
-};
-
 class TestModuleLoader : public QObject {
     Q_OBJECT
 
@@ -156,48 +137,59 @@ private slots:
     }
 
     // Missing modules and codes that would leave the module directory are
-    // refused alike: the message names the file, no list changes.
+    // refused alike: the message names the file and the folder searched, the
+    // log says why, no list changes.
     void refusedModules_data()
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("missing") << "tr" << "4242" << "tr4242.so";
-        QTest::newRow("parent directory") << "" << "../Screen/tr1000" << "../Screen/tr1000.so";
+        QTest::addColumn<QString>("logged");
+        const QString notFound = " not found in " + QDir(FSamples).absolutePath();
+        const QString notPlain = " refused: a module is a plain file name in " + QDir(FSamples).absolutePath();
+        QTest::newRow("missing") << "tr" << "4242" << "tr4242.so" << "tr4242.so" + notFound;
+        QTest::newRow("parent directory") << "" << "../Screen/tr1000" << "../Screen/tr1000.so"
+                                          << "../Screen/tr1000.so" + notPlain;
         QTest::newRow("absolute path") << "" << QString(VREL_BIN_DIR "/Screen/tr1000")
-                                       << QString(VREL_BIN_DIR "/Screen/tr1000.so");
-        QTest::newRow("dot dot in name") << "tr" << "..1000" << "tr..1000.so";
-        QTest::newRow("blank") << "tr" << "1000 " << "tr1000 .so";
-        QTest::newRow("empty") << "" << "" << ".so";
+                                       << QString(VREL_BIN_DIR "/Screen/tr1000.so")
+                                       << VREL_BIN_DIR "/Screen/tr1000.so" + notPlain;
+        QTest::newRow("dot dot in name") << "tr" << "..1000" << "tr..1000.so" << "tr..1000.so" + notPlain;
+        QTest::newRow("blank") << "tr" << "1000 " << "tr1000 .so" << "tr1000 .so" + notPlain;
+        QTest::newRow("empty") << "" << "" << ".so" << ".so" + notFound;
     }
     void refusedModules()
     {
         QFETCH(QString, prefix);
         QFETCH(QString, code);
         QFETCH(QString, fileName);
+        QFETCH(QString, logged);
         ScriptedPrompter prompter;
         loader().SetPrefix(prefix);
+        TLogCapture log;
         QVERIFY(!loader().Load(code));
-        QCOMPARE(prompter.Messages, QStringList{u"Module %1을(를) 찾을 수 없습니다"_qs.arg(fileName)});
+        QCOMPARE(prompter.Messages, QStringList{u"Module %1을(를) 찾을 수 없습니다\n찾아본 폴더: %2"_qs.arg(
+                                        fileName, QDir::toNativeSeparators(QDir(FSamples).absolutePath()))});
+        QCOMPARE(log.Lines, QStringList{"vrel.module: " + logged});
         QCOMPARE(loader().UseList().Count(), 0);
         QCOMPARE(loader().KillList().Count(), 0);
         QVERIFY(!isMapped(sampleModule("tr1000.so")));
         QCOMPARE(loader().OpenModal(code), -1);
     }
 
-    void moduleWithoutItsClassIsGivenBackSilently()
+    void moduleWithoutItsClassIsGivenBack()
     {
         ScriptedPrompter prompter;
         loader().SetModulePath(VREL_TEST_MODULE_DIR);
+        QTest::ignoreMessage(QtWarningMsg, "tr9999.so registers no form class TVrel9999");
         QVERIFY(!loader().Load("9999"));
-        QVERIFY(prompter.Messages.isEmpty());
+        QCOMPARE(prompter.Messages.size(), 1);
         QCOMPARE(loader().UseList().Count(), 0);
         QCOMPARE(loader().KillList().Count(), 1);
         loader().CollectGarbage();
         QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9999.so"));
     }
 
-    // A form that fails while it is made gives the use back, silently.
+    // A form that fails while it is made gives the use back; the user is told.
     void failingFormConstruction_data()
     {
         QTest::addColumn<bool>("inLoaded");
@@ -215,15 +207,19 @@ private slots:
         loader().SetModulePath(VREL_TEST_MODULE_DIR);
         RegisterClass("TVrel9999", inLoaded ? [] () -> TVrelForm * { return new TFailingLoaded; }
                                             : [] () -> TVrelForm * { throw EVrelError("no form"); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr9999.so could not make its form TVrel9999"));
         QVERIFY(!loader().Load("9999"));
         UnRegisterClass("TVrel9999");
-        QVERIFY(prompter.Messages.isEmpty());
+        QCOMPARE(prompter.Messages.size(), 1);
         QVERIFY(TVrelForm::Forms().isEmpty());
         QCOMPARE(loader().UseList().Count(), 0);
         QCOMPARE(loader().KillList().Count(), 1);
     }
 
-    void unloadableLibraryRaisesAndIsNotListed()
+    // A library that is there but cannot be loaded: the user is told with
+    // the system's text, nothing is raised, nothing is listed, and an
+    // admission taken for it is given back.
+    void unloadableLibraryIsToldAndNotListed()
     {
         QTemporaryDir dir;
         QFile bad(dir.filePath("tr8888.so"));
@@ -231,11 +227,21 @@ private slots:
         bad.write("not a library");
         bad.close();
         loader().SetModulePath(dir.path() + u'/');
-        QVERIFY_THROWS_EXCEPTION(EPackageError, loader().Load("8888"));
+        ScriptedPrompter prompter;
+        TLogCapture log;
+        QVERIFY(!loader().Load("8888"));
         QCOMPARE(loader().UseList().Count(), 0);
-        // An admission taken for it is given back.
-        QVERIFY_THROWS_EXCEPTION(EPackageError, loader().Open("8888", 0, 7, nullptr, QString()));
+        const TVrelOpenResult result = loader().TryOpen("8888", 0, 7, nullptr, QString());
         QCOMPARE(WindowUsageList->Count(), 0);
+        QCOMPARE(result.Status(), TVrelOpenStatus::Failed);
+        QCOMPARE(result.Failure(), TVrelOpenFailure::ModuleNotLoadable);
+        // The system's text names the file and what is wrong with it.
+        QVERIFY2(result.Reason().contains(dir.filePath("tr8888.so")), qPrintable(result.Reason()));
+        const QString message = u"Module tr8888.so을(를) 불러올 수 없습니다\n"_qs + result.Reason();
+        QCOMPARE(result.Message(), message);
+        QCOMPARE(prompter.Messages, QStringList({message, message}));
+        QCOMPARE(log.Lines.value(0), "vrel.module: tr8888.so cannot be loaded: " + result.Reason());
+        QCOMPARE(log.Lines.size(), 2);
     }
 
     void moduleDescriptionWithoutAForm()
@@ -262,43 +268,60 @@ private slots:
         delete form;
     }
 
-    // What is wrong with a module is logged in "vrel.module" with the
-    // library's file name and the reason; the user is shown nothing more.
-    void moduleFaultsAreLogged_data()
+    // What is wrong with a module reaches the user in a fixed message and
+    // "vrel.module" with the library's file name and the reason; a form
+    // that is made despite a mistake is only logged.
+    void moduleFaultsAreToldAndLogged_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("throwingClass"); // the test registers TVrel<code> failing to construct
-        QTest::addColumn<bool>("formMade");
+        QTest::addColumn<QString>("thrown"); // the test registers TVrel<code> raising this; empty: none
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("no class") << "9999" << false << false
-                                  << "tr9999.so registers no form class TVrel9999";
+        QTest::newRow("no class")
+            << "9999" << "" << int(TVrelOpenFailure::NoFormClass)
+            << u"Module tr9999.so에 화면 9999의 폼 클래스 TVrel9999이(가) 없습니다"_qs
+            << "tr9999.so registers no form class TVrel9999";
         QTest::newRow("class under another name")
-            << "9005" << false << false << "tr9005.so registers TVrel9050 instead of the form class TVrel9005";
-        QTest::newRow("constructor throws") << "9999" << true << false
-                                            << "tr9999.so could not make its form TVrel9999 - no form";
+            << "9005" << "" << int(TVrelOpenFailure::ClassUnderOtherName)
+            << u"Module tr9005.so에 화면 9005의 폼 클래스 TVrel9005이(가) 없습니다\n등록된 폼 클래스: TVrel9050"_qs
+            << "tr9005.so registers TVrel9050 instead of the form class TVrel9005";
+        QTest::newRow("constructor throws")
+            << "9999" << u"고객 파일을 열 수 없습니다"_qs << int(TVrelOpenFailure::FormFailed)
+            << u"Module tr9999.so의 화면 9999을(를) 만들지 못했습니다\n고객 파일을 열 수 없습니다"_qs
+            << u"tr9999.so could not make its form TVrel9999 - 고객 파일을 열 수 없습니다"_qs;
         QTest::newRow("ModuleName of another library")
-            << "9002" << false << true
+            << "9002" << "" << int(TVrelOpenFailure::None) << ""
             << "tr9002.so made a form whose ModuleName tr9001.so names another library; "
                "it is counted under tr9002.so";
     }
-    void moduleFaultsAreLogged()
+    void moduleFaultsAreToldAndLogged()
     {
         QFETCH(QString, code);
-        QFETCH(bool, throwingClass);
-        QFETCH(bool, formMade);
+        QFETCH(QString, thrown);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
         QFETCH(QString, logged);
         ScriptedPrompter prompter;
         loader().SetModulePath(VREL_TEST_MODULE_DIR);
-        if (throwingClass)
-            RegisterClass("TVrel" + code, [] () -> TVrelForm * { throw EVrelError("no form"); });
+        static QString raised;
+        raised = thrown;
+        if (!thrown.isEmpty())
+            RegisterClass("TVrel" + code, [] () -> TVrelForm * { throw EVrelError(raised); });
         TLogCapture log;
-        TVrelForm *form = loader().Load(code);
+        const TVrelOpenResult result = loader().TryOpen(code, 0, 7, nullptr, QString());
         UnRegisterClass("TVrel" + code);
-        QCOMPARE(form != nullptr, formMade);
+        QCOMPARE(int(result.Failure()), failure);
+        QCOMPARE(result.Status(), message.isEmpty() ? TVrelOpenStatus::Opened : TVrelOpenStatus::Failed);
+        QCOMPARE(result.FileName(), "tr" + code + ".so");
+        QCOMPARE(result.Message(), message);
+        QCOMPARE(prompter.Messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(log.Lines, QStringList{"vrel.module: " + logged});
-        QVERIFY(prompter.Messages.isEmpty());
-        delete form;
+        QCOMPARE(result.Form() != nullptr, message.isEmpty());
+        QCOMPARE(TVrelForm::Forms().size(), message.isEmpty() ? 1 : 0);
+        TVrelForm::FreeAll();
         QCOMPARE(loader().UseList().Count(), 0);
+        QCOMPARE(WindowUsageList->Count(), 0);
     }
 
     // A module that does everything right logs nothing.

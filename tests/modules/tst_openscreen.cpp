@@ -1,6 +1,7 @@
 #include "ModuleFixture.h"
 #include "ScriptedPrompter.h"
 
+#include <QDir>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,6 +9,9 @@
 // Opening screens from their codes with the loader: the styles, the starting
 // link, instance limits and bringing to the front, with the sample modules and
 // with screen 9999 (a class registered here, a library without one).
+Q_DECLARE_METATYPE(TVrelOpenStatus)
+Q_DECLARE_METATYPE(TVrelOpenFailure)
+
 class TestOpenScreen : public QObject {
     Q_OBJECT
 
@@ -72,7 +76,10 @@ private slots:
                 modalSeen = form && form->isVisible() && form->isModal() && form->Monitor() == 2;
                 form->close();
             });
-        loader().Open("9999", 2, style, &link, QString());
+        const TVrelOpenResult result = loader().TryOpen("9999", 2, style, &link, QString());
+        QCOMPARE(result.Status(), TVrelOpenStatus::Opened);
+        QVERIFY(result.Message().isEmpty());
+        QCOMPARE(result.Form(), style == 2 ? nullptr : TVrelForm::Forms().value(0));
         QCOMPARE(TTestScreenSetup::Received, style == 0 ? QStringList{"Start"} : QStringList{});
         QCOMPARE(children().size(), style == 0 ? 1 : 0);
         if (style == 2) {
@@ -217,6 +224,7 @@ private slots:
     {
         TTestScreenClass registered;
         useTestScreen(2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused another window of screen 9999"));
         for (int i = 0; i < 4; ++i)
             loader().Open("9999", 0, 0, nullptr, QString());
         QCOMPARE(children().size(), 3);
@@ -240,6 +248,7 @@ private slots:
         QVERIFY(AcquireWindowUsage("tr9999.so"));
         TTestScreenClass registered;
         useTestScreen(5);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr9999.so refused a window of screen 9999"));
         loader().Open("9999", 0, 0, nullptr, QString());
         QCOMPARE(children().size(), 1);
         QCOMPARE(usage("tr9999.so"), 1);
@@ -310,16 +319,105 @@ private slots:
         QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9001.so"));
     }
 
+    // What TryOpen says came of an open, what the user was told and which
+    // window it hands back: a first window; a screen of one window that is
+    // open already (brought to the front, nothing to tell); a screen whose
+    // three windows are open (its first comes to the front, and the user
+    // learns how many may be open); a module that is not there; a window
+    // count that lists the module while none of its screens is open.
+    void tryOpenSaysWhatHappened_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("maxInstance");
+        QTest::addColumn<int>("openBefore");
+        QTest::addColumn<bool>("countedByHand");
+        QTest::addColumn<TVrelOpenStatus>("status");
+        QTest::addColumn<TVrelOpenFailure>("failure");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        const auto none = TVrelOpenFailure::None;
+        QTest::newRow("first window") << "9999" << 0 << 0 << false << TVrelOpenStatus::Opened << none << 0
+                                      << "" << "";
+        QTest::newRow("one window, open") << "9999" << 0 << 1 << false << TVrelOpenStatus::BroughtToFront
+                                          << none << 1 << "" << "";
+        QTest::newRow("three windows, open")
+            << "9999" << 2 << 3 << false << TVrelOpenStatus::RefusedByLimit << none << 3
+            << u"화면 9999은(는) 한 번에 3개까지만 열 수 있습니다"_qs
+            << "tr9999.so refused another window of screen 9999 - at most 3 may be open at a time";
+        QTest::newRow("module missing")
+            << "4242" << 0 << 0 << false << TVrelOpenStatus::Failed << TVrelOpenFailure::ModuleMissing << 0
+            << u"Module tr4242.so을(를) 찾을 수 없습니다\n찾아본 폴더: "_qs
+                   + QDir::toNativeSeparators(QDir(VREL_TEST_MODULE_DIR).absolutePath())
+            << "tr4242.so not found in " + QDir(VREL_TEST_MODULE_DIR).absolutePath();
+        QTest::newRow("counted, none open")
+            << "9999" << 0 << 0 << true << TVrelOpenStatus::Failed << TVrelOpenFailure::NotAdmitted << 0
+            << u"화면 9999을(를) 열 수 없습니다\ntr9999.so의 창 수(1)가 열린 화면과 맞지 않습니다"_qs
+            << "tr9999.so refused a window of screen 9999 - its window count is 1 but no open screen is "
+               "counted under it";
+    }
+    void tryOpenSaysWhatHappened()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, maxInstance);
+        QFETCH(int, openBefore);
+        QFETCH(bool, countedByHand);
+        QFETCH(TVrelOpenStatus, status);
+        QFETCH(TVrelOpenFailure, failure);
+        QFETCH(int, limit);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        TTestScreenClass registered;
+        useTestScreen(maxInstance);
+        for (int open = 0; open < openBefore; ++open)
+            loader().Open(code, 0, 0, nullptr, QString());
+        if (countedByHand)
+            QVERIFY(AcquireWindowUsage("tr9999.so"));
+        const QList<TVrelForm *> before = TVrelForm::Forms();
+        if (!before.isEmpty())
+            FHost->Area->setActiveSubWindow(children().last());
+        ScriptedPrompter prompter;
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+        const TVrelOpenResult result = loader().TryOpen(code, 0, 0, nullptr, QString());
+        QCOMPARE(result.Status(), status);
+        QCOMPARE(result.Failure(), failure);
+        QCOMPARE(result.Limit(), limit);
+        QCOMPARE(result.FileName(), "tr" + code + ".so");
+        QCOMPARE(result.Message(), message);
+        QCOMPARE(prompter.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+        switch (status) {
+        case TVrelOpenStatus::Opened:
+            QCOMPARE(TVrelForm::Forms().size(), before.size() + 1);
+            QCOMPARE(result.Form(), TVrelForm::Forms().constLast());
+            break;
+        case TVrelOpenStatus::BroughtToFront:
+        case TVrelOpenStatus::RefusedByLimit:
+            QCOMPARE(TVrelForm::Forms(), before);
+            QCOMPARE(result.Form(), before.constFirst());
+            QCOMPARE(formOf(FHost->Area->activeSubWindow()), before.constFirst());
+            break;
+        case TVrelOpenStatus::Failed:
+            QCOMPARE(TVrelForm::Forms(), before);
+            QCOMPARE(result.Form(), nullptr);
+            QVERIFY(!result.Reason().isEmpty() || failure == TVrelOpenFailure::NotAdmitted);
+            break;
+        }
+    }
+
     // A failed load gives its admission back: later opens are not refused.
     void failedLoadGivesTheAdmissionBack()
     {
         ScriptedPrompter prompter;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr9999.so registers no form class"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tr4242.so not found"));
         useTestScreen();
         loader().Open("9999", 0, 0, nullptr, QString()); // no class registered
         QCOMPARE(WindowUsageList->Count(), 0);
         loader().Open("4242", 0, 0, nullptr, QString()); // no library
         QCOMPARE(WindowUsageList->Count(), 0);
-        QCOMPARE(prompter.Messages, QStringList{u"Module tr4242.so을(를) 찾을 수 없습니다"_qs});
+        QCOMPARE(prompter.Messages.size(), 2);
+        QVERIFY(prompter.Messages.last().startsWith(u"Module tr4242.so을(를) 찾을 수 없습니다\n"_qs));
         TTestScreenClass registered;
         loader().Open("9999", 0, 0, nullptr, QString());
         QCOMPARE(children().size(), 1);

@@ -400,16 +400,24 @@ private slots:
         QTest::addColumn<QString>("receiver"); // ReceiverID
         QTest::addColumn<int>("group");
         QTest::addColumn<QStringList>("reached");
+        QTest::addColumn<QString>("logged"); // in "vrel.link"
         // Forms: A (1000), B (1000, group 5), C (1010), D (9000, inside A).
         QTest::newRow("application, not the sender") << "A" << int(stApplication) << "" << -1
-                                                     << QStringList{"B", "C", "D"};
-        QTest::newRow("group 5 only") << "C" << int(stApplication) << "" << 5 << QStringList{"B"};
-        QTest::newRow("group 7 reaches nobody") << "C" << int(stApplication) << "" << 7 << QStringList{};
-        QTest::newRow("window 1000") << "C" << int(stWindow) << "1000" << -1 << QStringList{"A", "B"};
-        QTest::newRow("window 1000 excludes sender") << "A" << int(stWindow) << "1000" << -1 << QStringList{"B"};
-        QTest::newRow("window code with blank") << "C" << int(stWindow) << " 1000" << -1 << QStringList{};
-        QTest::newRow("container of inner form") << "D" << int(stContainer) << "" << -1 << QStringList{"A"};
-        QTest::newRow("container of top-level is itself") << "A" << int(stContainer) << "" << -1 << QStringList{};
+                                                     << QStringList{"B", "C", "D"} << "";
+        QTest::newRow("group 5 only") << "C" << int(stApplication) << "" << 5 << QStringList{"B"} << "";
+        QTest::newRow("group 7 reaches nobody") << "C" << int(stApplication) << "" << 7 << QStringList{} << "";
+        QTest::newRow("window 1000") << "C" << int(stWindow) << "1000" << -1 << QStringList{"A", "B"} << "";
+        QTest::newRow("window 1000 excludes sender") << "A" << int(stWindow) << "1000" << -1 << QStringList{"B"}
+                                                     << "";
+        QTest::newRow("window code with blank")
+            << "C" << int(stWindow) << " 1000" << -1 << QStringList{}
+            << R"(no open screen has the ScreenID " 1000" - the link "Refresh" from screen "1010" (no module) reached nobody)";
+        QTest::newRow("window no screen has")
+            << "B" << int(stWindow) << "1001" << -1 << QStringList{}
+            << R"(no open screen has the ScreenID "1001" - the link "Refresh" from screen "1000" (tr1000.so) reached nobody)";
+        QTest::newRow("container of inner form") << "D" << int(stContainer) << "" << -1 << QStringList{"A"} << "";
+        QTest::newRow("container of top-level is itself") << "A" << int(stContainer) << "" << -1 << QStringList{}
+                                                          << "";
     }
     void linkRoutes()
     {
@@ -418,12 +426,15 @@ private slots:
         QFETCH(QString, receiver);
         QFETCH(int, group);
         QFETCH(QStringList, reached);
+        QFETCH(QString, logged);
+        TLogCapture captured;
         QStringList log;
         TVrelForm *a = newScreen("1000");
         TVrelForm *b = newScreen("1000", 5);
         TVrelForm *c = newScreen("1010");
         TVrelForm *d = new TVrelForm(new QWidget(a));
         d->SetScreenID("9000");
+        b->SetModuleName("tr1000.so");
         const QList<TVrelForm *> forms{a, b, c, d};
         const QStringList names{"A", "B", "C", "D"};
         TVrelForm *from = nullptr;
@@ -447,6 +458,7 @@ private slots:
         reached.append("sent");
         QCOMPARE(log, reached);
         QCOMPARE(sent, 1);
+        QCOMPARE(captured.Lines, logged.isEmpty() ? QStringList() : QStringList{"vrel.link: " + logged});
     }
 
     void callersLinkReachesTheSenderToo()
