@@ -7,6 +7,7 @@
 #   | fuzz (each libFuzzer target of tests/fuzz for FUZZ_SECONDS, built with clang)
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
+            qt6-tools-dev qt6-l10n-tools \
             libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth \
             pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-webengine-dev
 BUILD    ?= build

@@ -31,6 +31,12 @@
 if(NOT DEFINED VREL_SCREEN_INSTALL_DIR)
   set(VREL_SCREEN_INSTALL_DIR bin/Screen)
 endif()
+# Translations need Qt's LinguistTools. They are looked for here, in the
+# scope of the project, and quietly: a project without translations does
+# without them.
+if(NOT COMMAND qt6_add_translations)
+  find_package(Qt6 QUIET COMPONENTS LinguistTools)
+endif()
 
 function(vrel_add_screen_module code)
   cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION" "SOURCES;TRANSLATIONS" ${ARGN})
@@ -81,7 +87,8 @@ function(vrel_add_screen_module code)
       endif()
     endforeach()
     if(NOT COMMAND qt6_add_translations)
-      find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+      message(FATAL_ERROR "vrel_add_screen_module(${code}): TRANSLATIONS need Qt's LinguistTools "
+        "(lrelease, lupdate; on Debian the packages qt6-tools-dev and qt6-l10n-tools)")
     endif()
     qt6_add_translations(${target} TS_FILES ${ARG_TRANSLATIONS} RESOURCE_PREFIX /i18n)
   endif()

@@ -109,7 +109,9 @@ TVrelForm::TVrelForm(QWidget *parent) : QWidget(parent), FHandle(nextHandle())
     InitializeNewForm();
     if (formInMaking && !formInMaking->Form) {
         formInMaking->Form = this;
-        FScreenID = formInMaking->Code;
+        // The code may be a literal of the module that asked for the screen,
+        // which may be unloaded while this screen stays open.
+        FScreenID = OwnedText(formInMaking->Code);
     }
     formList().append(this);
 }

@@ -366,7 +366,8 @@ TVrelForm *TVrelModuleLoader::loadForm(const QString &AFormName, TVrelOpenResult
     } catch (const EClassNotFound &) {
         missingClass(className, result);
     } catch (const EVrelError &e) {
-        error = e.Message();
+        // A literal of the failing module, which goes before the result may.
+        error = OwnedText(e.Message());
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {

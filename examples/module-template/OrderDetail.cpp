@@ -13,8 +13,7 @@
 TOrderDetail::TOrderDetail()
 {
     setObjectName(QString::fromLatin1("Vrel2010"));
-    SetCaption(QString::fromUtf8("[2010] 주문 상세"));
-    SetScreenID(Orders::DetailScreen());
+    SetCaption(tr("[2010] 주문 상세"));
     SetMaxInstance(1);
     ModuleInfo().SetAuthor(QString::fromUtf8("Vrel"));
     ModuleInfo().SetVersion(QString::fromUtf8("1.00.00"));
@@ -26,17 +25,17 @@ TOrderDetail::TOrderDetail()
     Amount = new QLineEdit(this);
     Amount->setObjectName(QString::fromLatin1("Amount"));
     Amount->setValidator(new QIntValidator(0, 999999999, Amount));
-    Save = new QPushButton(QString::fromUtf8("저장(&S)"), this);
+    Save = new QPushButton(tr("저장(&S)"), this);
     Save->setObjectName(QString::fromLatin1("Save"));
     Save->setDefault(true);
-    QObject::connect(Save, &QPushButton::clicked, this, [this] { SaveOrder(); });
-    QObject::connect(Customer, &QLineEdit::returnPressed, this, [this] { SaveOrder(); });
-    QObject::connect(Amount, &QLineEdit::returnPressed, this, [this] { SaveOrder(); });
+    connect(Save, &QPushButton::clicked, this, &TOrderDetail::SaveOrder);
+    connect(Customer, &QLineEdit::returnPressed, this, &TOrderDetail::SaveOrder);
+    connect(Amount, &QLineEdit::returnPressed, this, &TOrderDetail::SaveOrder);
 
     auto *layout = new QFormLayout(this);
-    layout->addRow(QString::fromUtf8("주문번호"), OrderNo);
-    layout->addRow(QString::fromUtf8("고객(&C)"), Customer);
-    layout->addRow(QString::fromUtf8("금액(&A)"), Amount);
+    layout->addRow(tr("주문번호"), OrderNo);
+    layout->addRow(tr("고객(&C)"), Customer);
+    layout->addRow(tr("금액(&A)"), Amount);
     layout->addRow(Save);
     resize(360, 160);
 
@@ -51,7 +50,7 @@ void TOrderDetail::ShowOrder(const TVrelLink &link)
     OrderNo->setText(link.Values(Orders::OrderNo()));
     Customer->setText(link.Values(Orders::Customer()));
     Amount->setText(link.Values(Orders::Amount()));
-    SetCaption(QString::fromUtf8("[2010] 주문 상세 - %1").arg(OrderNo->text()));
+    SetCaption(tr("[2010] 주문 상세 - %1").arg(OrderNo->text()));
 }
 
 void TOrderDetail::SaveOrder()

@@ -11,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 class TOrderDetail : public TVrelForm {
+    Q_OBJECT
+
 public:
     TOrderDetail();
 
@@ -19,6 +21,7 @@ public:
     QLineEdit *Amount;
     QPushButton *Save;
 
+public slots:
     // Sends the order as it stands to the order lists.
     void SaveOrder();
 

@@ -22,15 +22,13 @@ QStringList columnNames()
 TOrderList::TOrderList()
 {
     setObjectName(QString::fromLatin1("Vrel2000"));
-    SetCaption(QString::fromUtf8("[2000] 주문 목록"));
-    SetScreenID(Orders::ListScreen());
+    SetCaption(tr("[2000] 주문 목록"));
     ModuleInfo().SetAuthor(QString::fromUtf8("Vrel"));
     ModuleInfo().SetVersion(QString::fromUtf8("1.00.00"));
 
     Table = new QTableWidget(0, 3, this);
     Table->setObjectName(QString::fromLatin1("Table"));
-    Table->setHorizontalHeaderLabels(
-        {QString::fromUtf8("주문번호"), QString::fromUtf8("고객"), QString::fromUtf8("금액")});
+    Table->setHorizontalHeaderLabels({tr("주문번호"), tr("고객"), tr("금액")});
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,7 +45,7 @@ TOrderList::TOrderList()
             Table->setItem(row, column, new QTableWidgetItem(order[column]));
     }
     Table->setCurrentCell(0, 0);
-    QObject::connect(Table, &QTableWidget::cellActivated, this, [this](int row, int) { OpenOrder(row); });
+    connect(Table, &QTableWidget::cellActivated, this, &TOrderList::OpenOrder);
 
     StatusBar = new TVrelStatusBar(this);
     StatusBar->setObjectName(QString::fromLatin1("STATUSBAR"));
@@ -95,7 +93,7 @@ void TOrderList::OrderChanged(TVrelLink &link)
         if (column > 0) // the order number itself stays
             Table->item(row, column)->setText(link.ValueFromIndex(index));
     }
-    DisplayMessage(QString::fromUtf8("주문 %1 변경").arg(Table->item(row, 0)->text()));
+    DisplayMessage(tr("주문 %1 변경").arg(Table->item(row, 0)->text()));
 }
 
 int TOrderList::rowOf(const QString &orderNo) const

@@ -10,6 +10,8 @@ class QTableWidget;
 class TVrelStatusBar;
 
 class TOrderList : public TVrelForm {
+    Q_OBJECT
+
 public:
     TOrderList();
 
@@ -17,6 +19,7 @@ public:
     // Named "STATUSBAR", so that DisplayMessage writes into it.
     TVrelStatusBar *StatusBar;
 
+public slots:
     // Opens the detail screen for the order in `row`.
     void OpenOrder(int row);
 

@@ -1,5 +1,6 @@
-// Screen 9998 of the tests: a module whose link texts are literals in its own
-// read-only data. Closing its screen sends a link with them to screen 9999.
+// Screen 9998 of the tests: a module whose texts are literals in its own
+// read-only data. Closing its screen sends a link with them to screen 9999;
+// the link "Open" makes it open screen 9003 by a literal code.
 #include "vrelForm.h"
 #include "vrelModule.h"
 
@@ -20,6 +21,12 @@ public:
         link.SetTarget(stWindow);
         link.AddParams(QStringLiteral("literal name"), QStringLiteral("literal value"));
         SendLink(link);
+    }
+
+    void ReceiveLink(TVrelLink &link) override
+    {
+        if (link.Command() == QStringLiteral("Open"))
+            ModuleLoader->Open(QStringLiteral("9003"), 0, 0, nullptr, QStringLiteral("literal caption"));
     }
 };
 

@@ -2,7 +2,8 @@
 // mistake a module author makes (see tests/modules/CMakeLists.txt):
 // TEST_MODULE_NAME is the ModuleName its form states (empty: none),
 // TEST_REGISTERED_CLASS, when defined, a class name registered by hand instead
-// of through VREL_SCREEN_MODULE.
+// of through VREL_SCREEN_MODULE; with TEST_NO_SCREEN_ID the form states no
+// ScreenID either.
 #include "vrelForm.h"
 #include "vrelModule.h"
 
@@ -13,7 +14,9 @@ public:
     TTestModuleForm()
     {
         SetCaption(QString::fromUtf8("[" VREL_SCREEN_CODE "] test module"));
+#ifndef TEST_NO_SCREEN_ID
         SetScreenID(QString::fromUtf8(VREL_SCREEN_CODE));
+#endif
         SetModuleName(QString::fromUtf8(TEST_MODULE_NAME));
         SetMaxInstance(1);
         SetSavePosition(false);

@@ -204,6 +204,29 @@ private slots:
                  (QStringList{"literal command", "literal module", "9998", "9999", "literal name=literal value"}));
     }
 
+    // Screen 9998 opens screen 9003, which states no ScreenID, by a literal
+    // code; the code stays the opened screen's ScreenID after the module
+    // that opened it has been unloaded.
+    void screenIdOutlivesTheModuleThatOpenedIt()
+    {
+        useTestScreen();
+        loader().Open("9998", 0, 0, nullptr, QString());
+        TVrelForm *opener = TVrelForm::Forms().constLast();
+        TVrelLink open;
+        open.SetCommand("Open");
+        SendLinkMessage(opener, open);
+        QCOMPARE(TVrelForm::Forms().size(), 2);
+        TVrelForm *opened = TVrelForm::Forms().constLast();
+        opener->SetSavePosition(false);
+        opener->SetOnLinkSend(nullptr);
+        children().first()->close();
+        runDeferredDeletes();
+        loader().CollectGarbage();
+        QVERIFY(!isMapped(VREL_TEST_MODULE_DIR "tr9998.so"));
+        QCOMPARE(TVrelForm::Forms(), QList<TVrelForm *>{opened});
+        QCOMPARE(opened->ScreenID(), u"9003"_qs);
+    }
+
     // Screen 1000 (MaxInstance 0): the second open brings the first window
     // to the front instead of opening another.
     void secondOpenBringsTheFirstToFront()
