@@ -2,6 +2,7 @@
 #include "vrelFramework.h"
 #include "vrelMenu.h"
 #include "vrelModule.h"
+#include "vrelPrompt.h"
 #include "vrelStatusBar.h"
 
 #include <QLabel>
@@ -15,12 +16,32 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// What the framework tells the user, kept instead of shown: a test never
+// waits on a message box.
+class TMessages : public TVrelPrompter {
+public:
+    QStringList Shown;
+    void ShowMessage(const QString &text) override { Shown.append(text); }
+    void ShowError(const QString &text) override { Shown.append(text); }
+    QMessageBox::StandardButton Ask(const QString &, const QString &text, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) override
+    {
+        Shown.append(text);
+        return QMessageBox::Cancel;
+    }
+    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    QString OpenFileName(const QString &, const QString &) override { return QString(); }
+    QString SaveFileName(const QString &, const QString &) override { return QString(); }
+};
+
 // The order screens as the user meets them: a main window with an MDI area
 // whose menu bar comes from the order menu; the screens are the real module
 // libraries tr2000.so and tr2010.so.
 class TestOrders : public QObject {
     Q_OBJECT
 
+    TMessages FMessages;
+    TVrelPrompterScope FPrompter{&FMessages};
     std::unique_ptr<TVrelFramework> FFramework;
     std::unique_ptr<QMainWindow> FMain;
     QMdiArea *FArea = nullptr;
@@ -50,6 +71,7 @@ class TestOrders : public QObject {
 private slots:
     void init()
     {
+        FMessages.Shown.clear();
         FFramework = std::make_unique<TVrelFramework>();
         // What an application sets up: the module prefix and directories, and
         // the main window with its MDI area.
@@ -139,13 +161,15 @@ private slots:
     }
 
     // MaxInstance 1: two detail windows at a time; a third open brings the
-    // first to the front. Closed, the modules leave memory again.
+    // first to the front and tells the user. Closed, the modules leave
+    // memory again.
     void detailAllowsTwoWindows()
     {
         for (int open = 0; open < 3; ++open)
             menuCommand("2010")->trigger();
         QCOMPARE(screens("2010").size(), 2);
         QCOMPARE(FArea->activeSubWindow()->widget(), screens("2010").first());
+        QCOMPARE(FMessages.Shown, QStringList{QString::fromUtf8("화면 2010은(는) 한 번에 2개까지만 열 수 있습니다")});
         TVrelForm::FreeAll();
         ModuleLoader->CollectGarbage();
         QVERIFY(!IsClassRegistered("TVrel2010"));
