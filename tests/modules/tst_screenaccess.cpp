@@ -107,6 +107,21 @@ private slots:
         FPrompter.reset();
     }
 
+    // TryOpen of a refused screen says so: the user has read the refusal
+    // once, and the result names it.
+    void tryOpenSaysRefused()
+    {
+        const TPolicyOn policy;
+        MenuManager->SetLevel(0x0002);
+        const TVrelOpenResult result = ModuleLoader->TryOpen(u"9999"_qs, 0, 0, nullptr, QString());
+        QCOMPARE(result.Status(), TVrelOpenStatus::Failed);
+        QCOMPARE(result.Failure(), TVrelOpenFailure::AccessRefused);
+        QCOMPARE(result.Message(), AccessRefusedText(u"9999"_qs));
+        QCOMPARE(FPrompter->Messages, QStringList{result.Message()});
+        QCOMPARE(result.Form(), nullptr);
+        QVERIFY(TVrelForm::Forms().isEmpty());
+    }
+
     void admission_data()
     {
         QTest::addColumn<QString>("way");
