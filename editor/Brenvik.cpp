@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     TVrelFramework framework;
     LoadSettings();
     TfrmMain frmMain;
+    frmMain.RestoreLayout();
     frmMain.show();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1)

@@ -1,6 +1,7 @@
 #include "Compare.h"
 
 #include "DocumentList.h"
+#include "ScreenFit.h"
 #include "TextRows.h"
 #include "vrelMenu.h"
 #include "vrelMenuDiff.h"
@@ -36,6 +37,49 @@ QString topLevelOr(const QString &path)
     return path.isEmpty() ? QStringLiteral("(맨 위)") : path;
 }
 
+// A stored property by the name the property dialog gives its field.
+QString propertyName(const QByteArray &property)
+{
+    static const QHash<QByteArray, QString> names{
+        {"Buttons", QStringLiteral("화면옵션")},
+        {"Cache", QStringLiteral("프로그램 기동시 DLL을 미리 로드함")},
+        {"Caption", QStringLiteral("메뉴명")},
+        {"Checked", QStringLiteral("선택상태")},
+        {"Command", QStringLiteral("서비스 코드")},
+        {"Count", QStringLiteral("하위 메뉴 수")},
+        {"Enabled", QStringLiteral("활성상태")},
+        {"Group", QStringLiteral("메뉴그룹")},
+        {"GroupIndex", QStringLiteral("그룹번호")},
+        {"Hidden", QStringLiteral("메뉴 감춤")},
+        {"Hint", QStringLiteral("힌트")},
+        {"HotKey", QStringLiteral("단축키")},
+        {"ImageIndex", QStringLiteral("아이콘 종류")},
+        {"MenuStyle", QStringLiteral("메뉴종류")},
+        {"ModuleName", QStringLiteral("모듈명")},
+        {"Options", QStringLiteral("화면옵션")},
+        {"Parameters", QStringLiteral("파라메터")},
+        {"Path", QStringLiteral("경로(URL)")},
+        {"Permission", QStringLiteral("사용권한")},
+        {"RunStyle", QStringLiteral("실행방법")},
+        {"ScreenStyle", QStringLiteral("화면속성")},
+        {"Search", QStringLiteral("검색 가능")},
+        {"ShortCaption", QStringLiteral("단축메뉴명")},
+        {"TabIndex", QStringLiteral("탭 번호")},
+        {"Tag", QStringLiteral("태그번호")},
+        {"Toogle", QStringLiteral("선택/비선택 반복")},
+        {"Top", QStringLiteral("최상위 메뉴")},
+        {"UnLoad", QStringLiteral("가비지 콜렉션에서 제외")},
+        {"Visible", QStringLiteral("보임")},
+    };
+    return names.value(property, QString::fromLatin1(property));
+}
+
+// A property's value as the list shows it: an empty one is said to be empty.
+QString valueText(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("(없음)") : value;
+}
+
 // What a difference is, in a line.
 QString detailText(const TMenuChange &change)
 {
@@ -52,7 +96,7 @@ QString detailText(const TMenuChange &change)
             .arg(change.New.Position + 1);
     case TMenuChangeKind::Changed:
         return QStringLiteral("%1: %2 → %3")
-            .arg(QString::fromLatin1(change.Property), change.OldValue, change.NewValue);
+            .arg(propertyName(change.Property), valueText(change.OldValue), valueText(change.NewValue));
     }
     return {};
 }
@@ -76,9 +120,11 @@ TComparePane::TComparePane(QTreeWidget &document, QWidget *parent)
     PadTextRows(List);
     List->setHeaderLabels({QStringLiteral("종류"), QStringLiteral("메뉴"), QStringLiteral("내용")});
     List->header()->setStretchLastSection(true);
+    // Paths of entries deep in the tree differ at their end: the middle gives way.
+    List->setTextElideMode(Qt::ElideMiddle);
     layout->addWidget(Summary);
     layout->addWidget(List, 1);
-    setWidget(body);
+    SetPaneBody(this, body);
     // Enter, a double click, or moving through the list with the keys.
     connect(List, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *row) { ShowDifference(List->indexOfTopLevelItem(row)); });
@@ -107,6 +153,7 @@ void TComparePane::Compare(const TMenuCollection &older, const QString &fileName
     for (const TMenuChange &change : changes) {
         const TMenuPlace &place = change.New.IsSet() ? change.New : change.Old;
         auto *row = new QTreeWidgetItem({kindText(change.Kind), place.Path, detailText(change)});
+        row->setToolTip(1, row->text(1));
         row->setToolTip(2, row->text(2));
         rows << row;
         qsizetype index = change.New.Index;

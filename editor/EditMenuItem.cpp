@@ -78,19 +78,39 @@ QComboBox *newList(QWidget *parent, const char *name, const QStringList &items)
 THotKeyEdit::THotKeyEdit(QWidget *parent) : QKeySequenceEdit(parent)
 {
     setClearButtonEnabled(true);
+    // Room for the longest combination a menu file holds, beside the clear
+    // button, so that no part of the text is scrolled out of sight.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Alt+Shift+PgDown"));
+    setMinimumWidth(text + fontMetrics().height() * 3);
 }
 
 void THotKeyEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
     // Tab and Backtab move on as in every other field.
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        && (event->modifiers() & ~Qt::ShiftModifier) == 0) {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && plain) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool alone = (event->modifiers() & ~Qt::KeypadModifier) == 0;
+    // Esc is the dialog's: it cancels, as in every other field.
+    if (event->key() == Qt::Key_Escape && alone) {
+        event->ignore();
+        return;
+    }
+    // Backspace and Delete empty the field: the entry gets no hot key.
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && alone) {
+        clear();
+        event->accept();
         return;
     }
     if (!isModifierKey(event->key()) && !keySequence().isEmpty())
         clear();
     QKeySequenceEdit::keyPressEvent(event);
+    // One combination is all a hot key holds: recording ends with it, and the
+    // field shows it alone rather than waiting for a second one.
+    if (!isModifierKey(event->key()) && !keySequence().isEmpty())
+        setKeySequence(keySequence());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "Global.h"
 
 #include "vrelIniFile.h"
+#include "vrelPrompt.h"
 #include "vrelMenuCheck.h"
 #include "vrelUserGroups.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 QStringList UserGroupNames;
@@ -79,6 +81,16 @@ void LoadSettings()
             RecentFiles.append(file);
 }
 
+void SaveMenuGroupSettings()
+{
+    TVrelIniFile ini(SettingsFileName());
+    ini.WriteString(kGroups, QStringLiteral("DEFAULT"), DefaultMenuGroup);
+    ini.WriteInteger(kGroups, QStringLiteral("COUNT"), MenuGroupNames.size());
+    for (int i = 1; i <= MenuGroupNames.size(); ++i)
+        ini.WriteString(kGroups, numberedKey("GROUP", i), MenuGroupNames.at(i - 1));
+    ini.UpdateFile();
+}
+
 void SaveCheckSettings()
 {
     TVrelIniFile ini(SettingsFileName());
@@ -127,6 +139,20 @@ void SaveSettings()
     for (int i = 1; i <= UserGroupNames.size(); ++i)
         ini.WriteString(kPermition, numberedKey("NAME", i), UserGroupNames.at(i - 1));
     ini.UpdateFile();
+}
+
+QString BesideDocument(const QString &documentFile, const QString &name)
+{
+    if (documentFile.isEmpty())
+        return name;
+    return QFileInfo(documentFile).absoluteDir().filePath(name);
+}
+
+TFileDialogStart::TFileDialogStart(const QString &path) : FPrevious(SetFileDialogStart(path)) {}
+
+TFileDialogStart::~TFileDialogStart()
+{
+    SetFileDialogStart(FPrevious);
 }
 
 QFont EditorFont()

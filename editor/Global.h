@@ -51,6 +51,9 @@ void LoadSettings();
 // Raises EIniFileException "Unable to write to %s" when the file cannot be written.
 void SaveSettings();
 
+// Writes [GROUPS] DEFAULT, COUNT and GROUP01...; names past the count are
+// left in the file, unread. Raises as SaveSettings does.
+void SaveMenuGroupSettings();
 // Writes [CHECK] MODULEDIR and PREFIX; raises as SaveSettings does.
 void SaveCheckSettings();
 // Puts `fileName` first in RecentFiles (once, at most eight kept) and writes
@@ -61,6 +64,23 @@ void RememberRecentFile(const QString &fileName);
 // Writes [USERS] DIRECTORY from UserDirectory; raises as SaveSettings does.
 // A connection text never holds a password, so it may be kept here.
 void SaveUserDirectorySetting();
+
+// A file in the folder of the document's file `documentFile`, named
+// `name`; `name` alone while the document has no file.
+QString BesideDocument(const QString &documentFile, const QString &name);
+
+// The file dialogs opened while it lives start at `path` (a file: its folder,
+// with its name suggested).
+class TFileDialogStart {
+public:
+    explicit TFileDialogStart(const QString &path);
+    ~TFileDialogStart();
+    TFileDialogStart(const TFileDialogStart &) = delete;
+    TFileDialogStart &operator=(const TFileDialogStart &) = delete;
+
+private:
+    QString FPrevious;
+};
 
 // The editor's window font: 굴림체 at 12 pixels, with a Korean fixed-pitch
 // font standing in where 굴림체 is not installed.

@@ -14,6 +14,7 @@
 #include "Search.h"
 #include "UsersDialog.h"
 #include "vrelMenu.h"
+#include "vrelIniFile.h"
 #include "vrelMenuCheck.h"
 #include "vrelPrompt.h"
 #include "vrelShortCut.h"
@@ -24,6 +25,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -92,6 +95,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     createProblemList();
     createPreview();
     createReviewPanes();
+    arrangePanes();
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFixedHeight(19);
@@ -181,8 +185,6 @@ void TfrmMain::createUndo()
     const auto follow = [this] {
         DataChanged = !UndoStack->isClean();
         updateTitle();
-        if (Problems)
-            Problems->MarkOutdated();
     };
     connect(UndoStack, &QUndoStack::indexChanged, this, follow);
     connect(UndoStack, &QUndoStack::cleanChanged, this, follow);
@@ -432,6 +434,13 @@ void TfrmMain::createTree()
     TreeList->viewport()->installEventFilter(this);
     connect(TreeList, &QTreeWidget::itemDoubleClicked, this, [this] { run([this] { DoEdit(); }); });
     TreeList->OnGetPicture = [this](const QTreeWidgetItem *node) { return TreeImages.at(TreeListGetImageIndex(node)); };
+    // The keys of the commands on the selected node (Enter, Insert, Delete,
+    // Ctrl+Up, ...) act only while the tree has the focus: in a field or a
+    // list of a pane the same keys are that widget's own.
+    for (QAction *treeCommand : {actEdit, actAdd, actAddChild, actDelete, actMoveUp, actMoveDown}) {
+        treeCommand->setShortcutContext(Qt::WidgetShortcut);
+        TreeList->addAction(treeCommand);
+    }
     setCentralWidget(TreeList);
 }
 
@@ -493,10 +502,105 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool goOn = false;
     run([&] { goOn = CheckSaveChanges(); });
-    if (goOn)
+    if (goOn) {
+        SaveLayout();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TfrmMain::arrangePanes()
+{
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    tabifyDockWidget(Problems, PermissionTable);
+    tabifyDockWidget(PermissionTable, Comparison);
+    for (QDockWidget *pane : {static_cast<QDockWidget *>(Problems), static_cast<QDockWidget *>(PermissionTable),
+                              static_cast<QDockWidget *>(Comparison), static_cast<QDockWidget *>(Preview)}) {
+        connect(pane, &QDockWidget::visibilityChanged, this, [this, pane](bool visible) {
+            if (!visible)
+                return;
+            // Once the main window's layout has taken the pane in.
+            QTimer::singleShot(0, this, [this, pane] {
+                if (pane != Preview)
+                    giveRoom(pane);
+                keepOnScreen();
+            });
+        });
+    }
+}
+
+void TfrmMain::giveRoom(QDockWidget *pane)
+{
+    if (FRoomGiven.contains(pane) || pane->isFloating() || !pane->isVisible())
+        return;
+    FRoomGiven.append(pane);
+    // A summary line, a header and ten rows of a list, at most half the window.
+    const int rows = pane->fontMetrics().height() + 8;
+    resizeDocks({pane}, {std::min(12 * rows, height() / 2)}, Qt::Vertical);
+}
+
+void TfrmMain::keepOnScreen()
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect fitted = FitOnScreen(geometry(), screen()->availableGeometry());
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
+namespace {
+const QString kLayoutSection = QStringLiteral("WINDOW");
+} // namespace
+
+void TfrmMain::RestoreLayout()
+{
+    const TVrelIniFile ini(SettingsFileName());
+    if (!ini.SectionExists(kLayoutSection))
+        return; // the first start: the default window
+    const QRect saved(int(ini.ReadInteger(kLayoutSection, QStringLiteral("LEFT"), x())),
+                      int(ini.ReadInteger(kLayoutSection, QStringLiteral("TOP"), y())),
+                      int(ini.ReadInteger(kLayoutSection, QStringLiteral("WIDTH"), width())),
+                      int(ini.ReadInteger(kLayoutSection, QStringLiteral("HEIGHT"), height())));
+    if (saved.width() > 0 && saved.height() > 0) {
+        // The screen the window was on, if it is still there; else the
+        // window's own screen, at the default place.
+        const QScreen *on = QGuiApplication::screenAt(saved.center());
+        const QRect wanted = on ? saved : QRect(geometry().topLeft(), saved.size());
+        setGeometry(FitOnScreen(wanted, (on ? on : screen())->availableGeometry()));
+    }
+    const QByteArray panes =
+        QByteArray::fromBase64(ini.ReadString(kLayoutSection, QStringLiteral("PANES"), QString()).toLatin1());
+    if (!panes.isEmpty() && restoreState(panes)) {
+        // The panes come back at the sizes they had; the window keeps its own.
+        Preview->KeepWindowSize();
+        FRoomGiven = {Problems, PermissionTable, Comparison};
+    }
+    if (ini.ReadInteger(kLayoutSection, QStringLiteral("MAXIMIZED"), 0) != 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::SaveLayout() const
+{
+    const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    try {
+        TVrelIniFile ini(SettingsFileName());
+        ini.WriteInteger(kLayoutSection, QStringLiteral("LEFT"), frame.x());
+        ini.WriteInteger(kLayoutSection, QStringLiteral("TOP"), frame.y());
+        ini.WriteInteger(kLayoutSection, QStringLiteral("WIDTH"), frame.width());
+        ini.WriteInteger(kLayoutSection, QStringLiteral("HEIGHT"), frame.height());
+        ini.WriteInteger(kLayoutSection, QStringLiteral("MAXIMIZED"), isMaximized() ? 1 : 0);
+        ini.WriteString(kLayoutSection, QStringLiteral("PANES"), QString::fromLatin1(saveState().toBase64()));
+        ini.UpdateFile();
+    } catch (const EVrelError &) {
+        // Only the layout is lost: the next start opens with the default
+        // window, and the settings themselves report a file that cannot be
+        // written when they are saved.
+    }
 }
 
 void TfrmMain::run(const std::function<void()> &command)
@@ -1113,6 +1217,12 @@ void TfrmMain::createProblemList()
     Problems->setFont(EditorFont());
     addDockWidget(Qt::BottomDockWidgetArea, Problems);
     Problems->hide();
+    // Every step, and every change of the tree's nodes, checks again.
+    connect(UndoStack, &QUndoStack::indexChanged, Problems, &TProblemList::DocumentChanged);
+    QAbstractItemModel *nodes = TreeList->model();
+    connect(nodes, &QAbstractItemModel::rowsInserted, Problems, &TProblemList::DocumentChanged);
+    connect(nodes, &QAbstractItemModel::rowsRemoved, Problems, &TProblemList::DocumentChanged);
+    connect(nodes, &QAbstractItemModel::modelReset, Problems, &TProblemList::DocumentChanged);
 }
 
 void TfrmMain::ExecuteCheck()
@@ -1148,9 +1258,17 @@ void TfrmMain::rememberFile(const QString &fileName)
 void TfrmMain::updateRecentMenu()
 {
     mnuRecent->clear();
+    // A long path gives way in its middle, keeping the folder it starts in
+    // and the file's name; the whole path is the item's tooltip.
+    mnuRecent->setToolTipsVisible(true);
+    const QFontMetrics metrics(mnuRecent->font());
+    const int room = 60 * metrics.averageCharWidth();
     for (int i = 0; i < RecentFiles.size(); ++i) {
         const QString file = RecentFiles.at(i);
-        auto *entry = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file)));
+        const QString shown = QDir::toNativeSeparators(file);
+        auto *entry = mnuRecent->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(metrics.elidedText(shown, Qt::ElideMiddle, room).replace(u'&', u"&&"_qs)));
+        entry->setToolTip(shown);
         entry->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
         connect(entry, &QAction::triggered, this, [this, file] {
             run([this, &file] {
@@ -1172,6 +1290,9 @@ void TfrmMain::createReviewPanes()
     addDockWidget(Qt::BottomDockWidgetArea, PermissionTable);
     PermissionTable->hide();
     connect(PermissionTable, &QDockWidget::visibilityChanged, actPermissionTable, &QAction::setChecked);
+    connect(PermissionTable, &TPermissionTable::Reported, this, [this](const QString &text) {
+        StatusBar->showMessage(text);
+    });
 
     Comparison = new TComparePane(*TreeList, this);
     Comparison->setFont(EditorFont());
@@ -1194,6 +1315,8 @@ void TfrmMain::ExecutePermissionTable()
 
 void TfrmMain::ExecuteCompare()
 {
+    // Most often the document is compared with the file it was opened from.
+    const TFileDialogStart start(CurrentFile);
     const QString fileName = Prompter().OpenFileName(kMenuFileFilter, kMenuFileSuffix);
     if (!fileName.isEmpty())
         CompareWithFile(fileName);

@@ -159,6 +159,16 @@ public:
     void ExecuteUsers();
     QAction *actUsers = nullptr;
 
+    // The window's size, position and panes as the user left them, kept in
+    // a section of their own in the settings file. Restore before showing;
+    // without a saved layout (the first start) the window keeps its default.
+    // A position on a screen that is no longer there goes to the window's
+    // screen, the size kept as far as that screen allows.
+    void RestoreLayout();
+    // Writes the layout; the window saves it when it closes. A settings file
+    // that cannot be written loses the layout only.
+    void SaveLayout() const;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -179,6 +189,17 @@ private:
     void updateRecentMenu();
     void createPreview();
     void createReviewPanes();
+    // Panes below the tree share one place as tabs, and the pane beside it
+    // reaches down to the status bar: opening every pane needs no more
+    // height than the tallest of them.
+    void arrangePanes();
+    // The first time a pane below the tree is shown, it gets the height of
+    // several rows of its list (as far as the window allows).
+    void giveRoom(QDockWidget *pane);
+    // Moves and shrinks the window back inside its screen's available area
+    // when showing a pane has grown it past it.
+    void keepOnScreen();
+    QList<QDockWidget *> FRoomGiven;
     // Runs a command; an error that ends it is shown in the standard error box.
     void run(const std::function<void()> &command);
     // Empties the document: tree, entries, file name and changed flag.

@@ -4,6 +4,7 @@
 #include "EditCommands.h"
 #include "Global.h"
 #include "Main.h"
+#include "ScreenFit.h"
 #include "vrelMenu.h"
 #include "vrelPermissionCsv.h"
 #include "vrelPrompt.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -184,7 +186,7 @@ TPermissionTable::TPermissionTable(TfrmMain &main, QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *top = new QHBoxLayout;
-    auto *filterLabel = new QLabel(QStringLiteral("찾기(&F):"), body);
+    auto *filterLabel = new QLabel(QStringLiteral("찾기(&S):"), body);
     eFilter = new QLineEdit(body);
     eFilter->setObjectName(QStringLiteral("eFilter"));
     eFilter->setPlaceholderText(QStringLiteral("메뉴 이름 또는 TR 코드"));
@@ -218,7 +220,7 @@ TPermissionTable::TPermissionTable(TfrmMain &main, QWidget *parent)
     auto *bottom = new QHBoxLayout;
     lbCount = new QLabel(body);
     lbCount->setObjectName(QStringLiteral("lbCount"));
-    btExport = new QPushButton(QStringLiteral("CSV 내보내기(&E)..."), body);
+    btExport = new QPushButton(QStringLiteral("CSV 내보내기(&X)..."), body);
     btExport->setObjectName(QStringLiteral("btExport"));
     btImport = new QPushButton(QStringLiteral("CSV 가져오기(&I)..."), body);
     btImport->setObjectName(QStringLiteral("btImport"));
@@ -226,7 +228,7 @@ TPermissionTable::TPermissionTable(TfrmMain &main, QWidget *parent)
     bottom->addWidget(btExport);
     bottom->addWidget(btImport);
     layout->addLayout(bottom);
-    setWidget(body);
+    SetPaneBody(this, body);
 
     connect(eFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
         Model->SetFilter(text);
@@ -273,7 +275,22 @@ void TPermissionTable::reload()
     FDue = false;
     FReload.stop();
     Model->Reload();
+    fitHeaders();
     showCount();
+}
+
+void TPermissionTable::fitHeaders()
+{
+    // Every header whole: a column is at least as wide as its name (group
+    // names come from the settings and may be long).
+    const QFontMetrics metrics = tvTable->horizontalHeader()->fontMetrics();
+    const int padding = 2 * metrics.height();
+    for (int c = TPermissionModel::kCodeColumn; c < Model->columnCount(); ++c) {
+        const QString name = Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int wanted = metrics.horizontalAdvance(name) + padding;
+        if (tvTable->columnWidth(c) < wanted)
+            tvTable->setColumnWidth(c, wanted);
+    }
 }
 
 void TPermissionTable::showEvent(QShowEvent *event)
@@ -420,15 +437,24 @@ bool TPermissionTable::ImportCsv(const QString &fileName)
     return applied;
 }
 
+QString TPermissionTable::suggestedCsv() const
+{
+    const QString document = FMain.CurrentFile;
+    const QString base = document.isEmpty() ? QStringLiteral("메뉴") : QFileInfo(document).completeBaseName();
+    return BesideDocument(document, base + QStringLiteral(" 권한.csv"));
+}
+
 void TPermissionTable::ExportAsked()
 {
+    const TFileDialogStart start(suggestedCsv());
     const QString fileName = Prompter().SaveFileName(kCsvFilter, kCsvSuffix);
-    if (!fileName.isEmpty())
-        ExportCsv(fileName);
+    if (!fileName.isEmpty() && ExportCsv(fileName))
+        emit Reported(QStringLiteral("권한표를 %1에 내보냈습니다.").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void TPermissionTable::ImportAsked()
 {
+    const TFileDialogStart start(suggestedCsv());
     const QString fileName = Prompter().OpenFileName(kCsvFilter, kCsvSuffix);
     if (!fileName.isEmpty())
         ImportCsv(fileName);

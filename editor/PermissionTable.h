@@ -88,7 +88,9 @@ public:
     // that match no entry, or several, are reported after the others apply.
     // True when masks were applied.
     bool ImportCsv(const QString &fileName);
-    // The commands of the buttons: ask for a file name, then export or import.
+    // The commands of the buttons: ask for a file name (starting in the
+    // document's folder with a name made from the document's), then export
+    // or import.
     void ExportAsked();
     void ImportAsked();
 
@@ -100,11 +102,17 @@ public:
     QPushButton *btImport = nullptr;
     QLabel *lbCount = nullptr;
 
+signals:
+    // A line for the status bar: what a command the user gave has done.
+    void Reported(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString suggestedCsv() const;
+    void fitHeaders();
     void scheduleReload();
     void reload();
     void followCurrentNode();

@@ -1,6 +1,7 @@
 #include "Preview.h"
 
 #include "Global.h"
+#include "ScreenFit.h"
 #include "TextRows.h"
 #include "vrelErrors.h"
 #include "vrelHash.h"
@@ -365,7 +366,7 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     lbReach->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *form = new QFormLayout;
-    auto *levelLabel = new QLabel(QStringLiteral("레벨(&L):"), body);
+    auto *levelLabel = new QLabel(QStringLiteral("레벨(&B):"), body);
     levelLabel->setBuddy(eLevel);
     auto *modeLabel = new QLabel(QStringLiteral("허용되지 않은 메뉴(&M):"), body);
     modeLabel->setBuddy(cbMode);
@@ -383,7 +384,7 @@ TPreviewPane::TPreviewPane(QTreeWidget &document, QWidget *parent)
     layout->addWidget(menuLabel);
     layout->addWidget(tvMenu, 1);
     layout->addWidget(lbReach);
-    setWidget(body);
+    SetPaneBody(this, body);
 
     FBuild.setSingleShot(true);
     FBuild.setInterval(0);
@@ -571,9 +572,13 @@ void TPreviewPane::showReach()
     lbReach->setText(text);
     if (FDue)
         return;
+    // The view is told of the new current row (its signals are not held
+    // back), so that it draws the selection where the tree's entry is; the
+    // pane reacts to clicks and Enter only, not to this.
     const QModelIndex row = FRows->RowOfEntry(FEntryOfNode.value(node, -1));
-    const QSignalBlocker quiet(tvMenu->selectionModel());
     tvMenu->setCurrentIndex(row);
     if (row.isValid())
         tvMenu->scrollTo(row);
+    else
+        tvMenu->clearSelection();
 }

@@ -55,6 +55,9 @@ public:
     void DocumentChanged();
     // Builds at once when a build is due.
     void Refresh();
+    // The window's size was restored with the pane in it: showing the pane
+    // does not widen the window.
+    void KeepWindowSize() { FMadeRoom = true; }
 
     QSpinBox *eLevel = nullptr;        // the level as a number
     std::array<QCheckBox *, 16> cbGroups{}; // the level as ticked user groups: box i for bit i

@@ -1,5 +1,6 @@
 #include "Problems.h"
 
+#include "ScreenFit.h"
 #include "TextRows.h"
 #include "vrelMenu.h"
 #include "vrelMenuCheck.h"
@@ -9,6 +10,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -96,49 +98,85 @@ TProblemList::TProblemList(QTreeWidget *document, QWidget *parent)
     layout->addWidget(Summary);
     layout->addWidget(List, 1);
     layout->addWidget(Detail);
-    setWidget(body);
+    SetPaneBody(this, body);
     connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         const auto *row = current.isValid() ? &Findings->Row(current.row()) : nullptr;
         Detail->setText(row ? row->Menu + QStringLiteral(": ") + row->Text : QString());
     });
     connect(List, &QAbstractItemView::activated, this, [this](const QModelIndex &index) { ShowFinding(index.row()); });
+    FRun.setSingleShot(true);
+    FRun.setInterval(0);
+    connect(&FRun, &QTimer::timeout, this, &TProblemList::check);
 }
+
+TProblemList::~TProblemList() = default;
 
 void TProblemList::RunChecks(const TMenuCheckOptions &options)
 {
-    std::vector<TMenuCheckEntry> entries;
-    collectEntries(FDocument, entries);
-    const std::vector<TMenuFinding> findings = CheckMenuTree(entries, options);
-
-    Detail->clear();
-    std::vector<TFindingModel::TRow> rows;
-    rows.reserve(findings.size());
-    for (const TMenuFinding &f : findings) {
-        // The tree shows each entry by its caption.
-        const TMenuCollectionItem *entry = entries[size_t(f.Entry)].Item;
-        rows.push_back({entry->Caption(), f.Text, entry});
-    }
-    Findings->Reset(std::move(rows));
-    FSummaryText = findings.empty() ? QStringLiteral("문제가 없습니다.")
-                                    : QStringLiteral("문제 %1건. 두 번 누르면 그 메뉴로 갑니다.").arg(findings.size());
-    if (options.ModuleDir.isEmpty())
-        FSummaryText += QStringLiteral(" 모듈 폴더가 정해지지 않아 모듈 파일은 검사하지 않았습니다 (편집 → 옵션 → 검사).");
-    Summary->setText(FSummaryText);
+    FOptions = std::make_unique<TMenuCheckOptions>(options);
+    check();
     show();
     raise();
 }
 
-void TProblemList::MarkOutdated()
+void TProblemList::DocumentChanged()
 {
-    if (!FSummaryText.isEmpty())
-        Summary->setText(FSummaryText + QStringLiteral(" 메뉴가 바뀌었습니다: 다시 검사하십시오 (F7)."));
+    if (!FOptions)
+        return;
+    FDue = true;
+    if (isVisible())
+        FRun.start();
+}
+
+void TProblemList::showEvent(QShowEvent *event)
+{
+    QDockWidget::showEvent(event);
+    if (FDue)
+        FRun.start();
+}
+
+void TProblemList::check()
+{
+    FRun.stop();
+    FDue = false;
+    std::vector<TMenuCheckEntry> entries;
+    collectEntries(FDocument, entries);
+    const std::vector<TMenuFinding> findings = CheckMenuTree(entries, *FOptions);
+
+    const QModelIndex current = List->currentIndex();
+    const std::optional<TFindingModel::TRow> chosen =
+        current.isValid() ? std::optional(Findings->Row(current.row())) : std::nullopt;
+    Detail->clear();
+    std::vector<TFindingModel::TRow> rows;
+    rows.reserve(findings.size());
+    int chosenRow = -1;
+    for (const TMenuFinding &f : findings) {
+        // The tree shows each entry by its caption.
+        const TMenuCollectionItem *entry = entries[size_t(f.Entry)].Item;
+        if (chosen && chosenRow < 0 && entry == chosen->Entry && f.Text == chosen->Text)
+            chosenRow = int(rows.size());
+        rows.push_back({entry->Caption(), f.Text, entry});
+    }
+    Findings->Reset(std::move(rows));
+    QString summary = findings.empty() ? QStringLiteral("문제가 없습니다.")
+                                       : QStringLiteral("문제 %1건. 두 번 누르면 그 메뉴로 갑니다.").arg(findings.size());
+    if (FOptions->ModuleDir.isEmpty())
+        summary += QStringLiteral(" 모듈 폴더가 정해지지 않아 모듈 파일은 검사하지 않았습니다 (편집 → 옵션 → 검사).");
+    Summary->setText(summary);
+    if (chosenRow >= 0) {
+        const QModelIndex row = Findings->index(chosenRow, 0);
+        List->setCurrentIndex(row);
+        List->scrollTo(row);
+    }
 }
 
 void TProblemList::Clear()
 {
     Findings->Reset({});
     Detail->clear();
-    FSummaryText.clear();
+    FOptions.reset();
+    FDue = false;
+    FRun.stop();
     Summary->clear();
 }
 
@@ -158,6 +196,6 @@ bool TProblemList::ShowFinding(int row)
         FDocument->setFocus();
         return true;
     }
-    Summary->setText(QStringLiteral("이 메뉴는 이제 없습니다: 다시 검사하십시오 (F7)."));
+    Summary->setText(QStringLiteral("이 메뉴는 이제 없습니다."));
     return false;
 }

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QDockWidget>
+#include <QTimer>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -44,12 +46,16 @@ class TProblemList : public QDockWidget {
 public:
     // Lists findings about the document shown in `document`.
     TProblemList(QTreeWidget *document, QWidget *parent);
+    ~TProblemList() override;
 
-    // Runs the checks on the document as it stands and lists the findings
-    // (entry caption, text) in the document's order.
+    // Runs the checks on the document as it stands, lists the findings
+    // (entry caption, text) in the document's order and shows the list.
     void RunChecks(const TMenuCheckOptions &options);
-    // Says that the document changed after the last run.
-    void MarkOutdated();
+    // The document changed: once the list has run, it runs again with the
+    // same options once control returns to the event loop, and only while
+    // it is shown (else when it is shown next). Any number of changes in a
+    // row make one run.
+    void DocumentChanged();
     // Forgets the findings (the document they were about is gone).
     void Clear();
     // Selects the entry of row `row` of the list in the document tree, opening
@@ -62,7 +68,16 @@ public:
     TFindingModel *Findings = nullptr;
     QLabel *Detail = nullptr;   // the chosen finding in full
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Lists what the checks find; the finding selected before stays selected
+    // where the new list still has it.
+    void check();
+
     QTreeWidget *FDocument;
-    QString FSummaryText;
+    std::unique_ptr<TMenuCheckOptions> FOptions; // of the last run; null before any
+    QTimer FRun;
+    bool FDue = false;
 };

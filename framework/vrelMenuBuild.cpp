@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -264,6 +266,56 @@ void checkGroupIndex(const TMenuCollectionItem &entry)
         throw ERangeError();
 }
 
+// Separator lines of the submenus one build makes from "-" entries in hide
+// mode, where left-out entries would leave them stranded: a line
+// is not shown at the start of its menu, right after another shown line, or
+// at its end (counting only the items that are shown), so that a menu whose
+// entries the level leaves out or hides neither starts nor ends with a line
+// nor shows two in a row. Lines between shown items stay. The items of all
+// menus are told in the order they are placed; each menu keeps only its own
+// state, so one pass over the build does it.
+template <class Menu, class Item>
+class TSeparatorTidy {
+public:
+    // `on`: lines are tidied (hide mode); else every line stays as it is.
+    TSeparatorTidy(bool on, std::function<void(Item)> hide) : FOn(on), FHide(std::move(hide)) {}
+
+    // An item placed last in `menu`: a line made from an entry, or any other
+    // item, shown or not.
+    void Placed(const Menu &menu, const Item &item, bool line, bool shown)
+    {
+        if (!FOn || !shown)
+            return;
+        TState &state = FMenus[menu];
+        if (!line) {
+            state.AnyShown = true;
+            state.Pending.reset();
+        } else if (!state.AnyShown || state.Pending) {
+            FHide(item);
+        } else {
+            state.Pending = item;
+        }
+    }
+
+    // The build is over: a line with no shown item after it goes too.
+    void Finish()
+    {
+        for (const TState &state : std::as_const(FMenus))
+            if (state.Pending)
+                FHide(*state.Pending);
+        FMenus.clear();
+    }
+
+private:
+    struct TState {
+        bool AnyShown = false;
+        std::optional<Item> Pending; // the last shown line, with nothing shown after it yet
+    };
+    const bool FOn;
+    std::function<void(Item)> FHide;
+    QHash<Menu, TState> FMenus;
+};
+
 // The order and the kind of the items one build makes, whatever it makes
 // them into: walks the definition from the first entry, decides for each
 // entry by MenuItemState whether an item is built (else its whole subtree
@@ -379,6 +431,7 @@ public:
     {
         // Also when the build ends early: the items built so far stay.
         const auto registerShortCuts = qScopeGuard([this] {
+            FLines.Finish();
             const QStringList clashes = FShortCuts.Register();
             if (!clashes.isEmpty() && FManager.FForm && FBar.window() == FManager.FForm)
                 FManager.FForm->statusBar()->showMessage(clashes.join(QStringLiteral(" / ")));
@@ -408,6 +461,7 @@ public:
         auto *separator = new QAction(&FBar);
         setCaption(*separator, e.Caption());
         append(*parent, separator);
+        FLines.Placed(parent, separator, true, true);
         built(*separator, e);
     }
 
@@ -416,16 +470,22 @@ public:
         QAction *submenu = FHide ? new TMenuItemAccess(&FBar) : new QAction(&FBar);
         setCaption(*submenu, e.Caption());
         append(*parent, submenu);
+        FLines.Placed(parent, submenu, false, true);
         built(*submenu, e);
         return submenu;
     }
 
-    void WindowCommands(QAction *parent) { FManager.BuildWindowMenu(&FBar, parent); }
+    void WindowCommands(QAction *parent)
+    {
+        FManager.BuildWindowMenu(&FBar, parent);
+        FLines.Placed(parent, nullptr, false, true);
+    }
 
     void WindowItems(QAction *parent)
     {
         append(*parent, new QAction(&FBar));
         append(*parent, new QAction(&FBar));
+        FLines.Placed(parent, nullptr, false, true);
     }
 
     void Command(QAction *parent, TMenuCollectionItem &e, const TMenuItemState &state)
@@ -435,6 +495,7 @@ public:
         applyState(*item, state);
         TMenuItemAccess *placed = item.release();
         append(*parent, placed);
+        FLines.Placed(parent, placed, false, state.Shown);
         FShortCuts.Add(*placed, std::move(shortCut));
         built(*placed, e);
     }
@@ -505,6 +566,7 @@ private:
     qsizetype FInsertAt;
     QHash<QPair<QWidget *, int>, QActionGroup *> FGroups;
     TShortCutBatch FShortCuts;
+    TSeparatorTidy<QAction *, QAction *> FLines{FHide, [](QAction *line) { line->setVisible(false); }};
 };
 
 TClickHandler ClickHandlerOf(const QAction *AItem)
@@ -616,14 +678,16 @@ void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
         {
             TBuiltMenuItem item;
             item.Text = e.Caption();
-            add(std::move(item), parent, e);
+            FLines.Placed(parent, add(std::move(item), parent, e), true, true);
         }
 
         qsizetype Submenu(qsizetype parent, TMenuCollectionItem &e)
         {
             TBuiltMenuItem item;
             item.Text = e.Caption();
-            return add(std::move(item), parent, e);
+            const qsizetype index = add(std::move(item), parent, e);
+            FLines.Placed(parent, index, false, true);
+            return index;
         }
 
         // BuildWindowMenu's items, in its order.
@@ -633,12 +697,14 @@ void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
             for (const QString &caption : {FManager.FWindowCascade, FManager.FWindowTileHorz, FManager.FWindowTileVert,
                                            separator, FManager.FWindowCloseAll, separator})
                 addPlain(caption, parent);
+            FLines.Placed(parent, -1, false, true);
         }
 
         void WindowItems(qsizetype parent)
         {
             addPlain(QString(), parent);
             addPlain(QString(), parent);
+            FLines.Placed(parent, -1, false, true);
         }
 
         void Command(qsizetype parent, TMenuCollectionItem &e, const TMenuItemState &state)
@@ -647,8 +713,11 @@ void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
             setUp(item, e);
             item.Visible = state.Shown;
             item.Enabled = state.Shown && state.Usable;
-            add(std::move(item), parent, e);
+            FLines.Placed(parent, add(std::move(item), parent, e), false, state.Shown);
         }
+
+        // The lines left at the ends of their menus go, also when the build ends early.
+        void Finish() { FLines.Finish(); }
 
     private:
         // What setupItem gives a command item that shows in a list.
@@ -696,7 +765,12 @@ void TVrelMenuManager::ListBuiltMenu(std::vector<TBuiltMenuItem> &AItems)
         qsizetype FTopCount = 0;
         // The checked radio item (its index + 1) of a group in a parent menu.
         QHash<QPair<qsizetype, int>, qsizetype> FCheckedRadio;
+        TSeparatorTidy<qsizetype, qsizetype> FLines{FManager.HideMode(), [this](qsizetype line) {
+            FItems[size_t(line)].Visible = false;
+            FItems[size_t(line)].Enabled = false;
+        }};
     } lister(*this, AItems);
+    const auto finish = qScopeGuard([&lister] { lister.Finish(); });
     TMenuBuildWalk<TLister>(Items(), FLevel, FHide, lister).Run();
 }
 

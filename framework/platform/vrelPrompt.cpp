@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -15,6 +18,21 @@ bool haveWidgets()
 QWidget *activeWindow()
 {
     return QApplication::activeWindow();
+}
+
+// A box shows its lines in the platform's proportional UI font, whatever
+// font the program or the window it belongs to has set (a fixed-pitch font
+// of a few pixels draws the lines of a long message over each other).
+QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, caption, text, buttons, activeWindow());
+    box.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    const int result = box.exec();
+    return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(result);
 }
 
 void toStdErr(const QString &text)
@@ -29,16 +47,14 @@ public:
     {
         if (!haveWidgets())
             return toStdErr(text);
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
-                        QMessageBox::Ok, activeWindow());
-        box.exec();
+        runBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
     }
 
     void ShowError(const QString &text) override
     {
         if (!haveWidgets())
             return toStdErr(text);
-        QMessageBox::critical(activeWindow(), QCoreApplication::applicationName(), text);
+        runBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok);
     }
 
     QMessageBox::StandardButton Ask(const QString &caption, const QString &text,
@@ -49,7 +65,7 @@ public:
             toStdErr(text);
             return QMessageBox::Cancel;
         }
-        return QMessageBox::question(activeWindow(), caption, text, buttons, defaultButton);
+        return runBox(QMessageBox::Question, caption, text, buttons, defaultButton);
     }
 
     bool InputQuery(const QString &caption, const QString &prompt, QString &value) override
@@ -86,6 +102,15 @@ private:
                                                            : QFileDialog::AnyFile);
         dialog.setNameFilter(filter);
         dialog.setDefaultSuffix(defaultSuffix);
+        if (const QString start = FileDialogStart(); !start.isEmpty()) {
+            const QFileInfo info(start);
+            if (info.isDir()) {
+                dialog.setDirectory(start);
+            } else {
+                dialog.setDirectory(info.absolutePath());
+                dialog.selectFile(info.fileName());
+            }
+        }
         if (mode == QFileDialog::AcceptSave)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -96,8 +121,19 @@ private:
 
 TStandardPrompter gStandard;
 TVrelPrompter *gCurrent = nullptr;
+QString gFileDialogStart;
 
 } // namespace
+
+QString SetFileDialogStart(const QString &path)
+{
+    return std::exchange(gFileDialogStart, path);
+}
+
+QString FileDialogStart()
+{
+    return gFileDialogStart;
+}
 
 TVrelPrompter &Prompter()
 {

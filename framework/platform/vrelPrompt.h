@@ -32,6 +32,13 @@ public:
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;
 };
 
+// Where the file dialogs start: `path` names a folder, or a file whose folder
+// they open in with its name suggested. Empty: wherever the toolkit starts.
+// Returns the start it replaces, for the caller to put back (the editor sets
+// it around each dialog, from the document's folder).
+VREL_EXPORT QString SetFileDialogStart(const QString &path);
+VREL_EXPORT QString FileDialogStart();
+
 // The prompter in use. Never null: the standard one unless another is installed.
 VREL_EXPORT TVrelPrompter &Prompter();
 

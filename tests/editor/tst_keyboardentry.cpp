@@ -7,10 +7,19 @@
 #include "Global.h"
 #include "vrelCodePage.h"
 #include "vrelFramework.h"
+#include "vrelShortCut.h"
+#include "PermissionTable.h"
+#include "Preview.h"
+#include "Problems.h"
+#include "Compare.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenuBar>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -110,6 +119,40 @@ void whenDialogOpens(Opened &opened, std::function<void()> steps)
         steps();
     });
     poll->start();
+}
+
+// Every modal dialog that opens while it lives is closed at once and named
+// in Dialogs: keys that should open nothing end the test instead of waiting.
+class DialogCatcher {
+public:
+    DialogCatcher()
+    {
+        FPoll.setInterval(5);
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                Dialogs << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        });
+        FPoll.start();
+    }
+    QStringList Dialogs;
+
+private:
+    QTimer FPoll;
+};
+
+// The access key of a text with "&" marks ("파일(&F)" -> F); 0 for none.
+QChar accessKey(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1].toUpper();
+        ++i; // "&&" is a plain "&"
+    }
+    return {};
 }
 
 } // namespace
@@ -310,6 +353,144 @@ private slots:
         QCOMPARE(opened.Dialog, dialog);
         QVERIFY2(opened.Focused == focused || opened.FocusedClass == focused,
                  qPrintable(opened.Focused + u" / "_qs + opened.FocusedClass));
+    }
+
+
+    // Every window part visible at once (menu bar, toolbars and every pane
+    // open) answers to an access key of its own: a key shared by two of them
+    // reaches only one.
+    void accessKeysAreUniqueWithEveryPaneOpen()
+    {
+        F.Prompter->Answers.clear();
+        press(Qt::Key_F7); // 검사
+        press(Qt::Key_F8); // 그룹별 보기
+        press(QKeySequence(u"Alt+V, T"_qs)); // 보기 → 권한표(&T)
+        F.Main->Comparison->show();
+        QTRY_VERIFY(F.Main->Problems->isVisible() && F.Main->Preview->isVisible()
+                    && F.Main->PermissionTable->isVisible() && F.Main->Comparison->isVisible());
+
+        QMap<QChar, QStringList> owners;
+        const auto claim = [&owners](const QString &text, const QString &owner) {
+            if (const QChar key = accessKey(text); !key.isNull())
+                owners[key] << owner + u" \""_qs + text + u'"';
+        };
+        for (QAction *menu : F.Main->menuBar()->actions())
+            if (menu->isVisible())
+                claim(menu->text(), u"menu bar"_qs);
+        for (QWidget *w : F.Main->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(F.Main.get()) || w->window() != F.Main.get())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+                claim(label->text(), label->buddy()->objectName());
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                claim(button->text(), button->objectName());
+            else if (auto *box = qobject_cast<QGroupBox *>(w))
+                claim(box->title(), box->objectName());
+        }
+        QStringList clashes;
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            if (it.value().size() > 1)
+                clashes << QString(it.key()) + u": "_qs + it.value().join(u", "_qs);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u"; "_qs)));
+        QVERIFY(owners.size() >= 10); // the walk saw the panes' keys as well
+    }
+
+    // Enter in a pane's field, combo box or list is that widget's own: it
+    // never opens the property dialog of the entry selected in the tree.
+    void enterStaysInThePanes_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("group view, level") << u"eLevel"_qs;
+        QTest::newRow("group view, mode") << u"cbMode"_qs;
+        QTest::newRow("group view, menu") << u"tvMenu"_qs;
+        QTest::newRow("permission table, filter") << u"eFilter"_qs;
+        QTest::newRow("permission table") << u"tvTable"_qs;
+        QTest::newRow("problem list") << u"lvProblems"_qs;
+    }
+    void enterStaysInThePanes()
+    {
+        QFETCH(QString, widget);
+        selectRow(1);
+        press(Qt::Key_F7);
+        press(Qt::Key_F8);
+        press(QKeySequence(u"Alt+V, T"_qs));
+        auto *target = F.Main->findChild<QWidget *>(widget);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        DialogCatcher catcher;
+        press(Qt::Key_Return);
+        press(Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::qWait(30);
+        QCOMPARE(catcher.Dialogs, QStringList());
+        QVERIFY(!F.Main->DataChanged);
+        // Back in the tree, Enter opens the dialog.
+        F.Main->TreeList->setFocus();
+        QTRY_VERIFY(F.Main->TreeList->hasFocus());
+        press(Qt::Key_Return);
+        QTRY_COMPARE(catcher.Dialogs, QStringList{u"TfrmEditMenuItem"_qs});
+    }
+
+    // The hot-key field records a key combination but leaves Esc to the
+    // dialog; Backspace and Delete empty it; what it holds is shown whole.
+    void hotKeyField_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("confirm");    // OK after the keys (else the keys closed the dialog)
+        QTest::addColumn<QString>("shown");   // the field's text before OK
+        QTest::addColumn<QString>("hotKey");  // the entry's hot key afterwards
+        const QString f2 = ShortCutToText(QKeySequence(Qt::CTRL | Qt::Key_F2));
+        const QString recorded = ShortCutToText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
+        QTest::newRow("Esc cancels") << QKeySequence(Qt::Key_Escape) << false << QString() << f2;
+        QTest::newRow("Backspace clears") << QKeySequence(Qt::Key_Backspace) << true << QString() << QString();
+        QTest::newRow("Delete clears") << QKeySequence(Qt::Key_Delete) << true << QString() << QString();
+        QTest::newRow("a combination") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5) << true
+                                       << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5).toString(QKeySequence::NativeText)
+                                       << recorded;
+        QTest::newRow("a second one replaces the first")
+            << QKeySequence(QKeyCombination(Qt::ALT | Qt::Key_F9), QKeyCombination(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_PageDown))
+            << true << QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_PageDown).toString(QKeySequence::NativeText)
+            << ShortCutToText(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_PageDown));
+    }
+    void hotKeyField()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, confirm);
+        QFETCH(QString, shown);
+        QFETCH(QString, hotKey);
+        selectRow(1);
+        TMenuCollectionItem *entry = NodeEntry(F.Main->TreeList->currentItem());
+        entry->SetHotKey(ShortCutToText(QKeySequence(Qt::CTRL | Qt::Key_F2)));
+        Opened opened;
+        QString fieldText;
+        bool fits = false;
+        bool stillOpen = false;
+        whenDialogOpens(opened, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *field = dialog->findChild<QWidget *>(u"eShortCut"_qs);
+            field->setFocus();
+            for (int i = 0; i < keys.count(); ++i)
+                QTest::keyClick(keyWindow(), keys[i].key(), keys[i].keyboardModifiers());
+            stillOpen = QApplication::activeModalWidget() == dialog;
+            if (!stillOpen)
+                return;
+            auto *text = field->findChild<QLineEdit *>();
+            fieldText = text->text();
+            fits = text->fontMetrics().horizontalAdvance(fieldText) < text->width() - text->height();
+            if (confirm)
+                QTest::mouseClick(dialog->findChild<QAbstractButton *>(u"btnOK"_qs), Qt::LeftButton);
+            else
+                static_cast<QDialog *>(dialog)->reject();
+        });
+        press(Qt::Key_Return);
+        QVERIFY(opened.InTime);
+        QCOMPARE(stillOpen, confirm);
+        if (confirm) {
+            QCOMPARE(fieldText, shown);
+            QVERIFY2(fits, qPrintable(fieldText));
+        }
+        QCOMPARE(entry->HotKey(), hotKey);
     }
 
     // The permission table's CSV export asks for a file name first.

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -241,6 +242,14 @@ private slots:
         QVERIFY(table().ToggleCell(cell(u"100"_qs, 2)));
         QCoreApplication::processEvents();
         QCOMPARE(F.Main->Preview->tvMenu->model()->rowCount(), 1);
+        // Groups 1 and 3 taken from A11 (now 1 | 4) leave it to no group:
+        // the problem list, run once, checks again by itself.
+        QVERIFY(F.Main->Problems->Findings->rowCount() == 0);
+        table().cbCascade->setChecked(false);
+        QVERIFY(table().ToggleCell(cell(u"111"_qs, 0)));
+        QVERIFY(table().ToggleCell(cell(u"111"_qs, 2)));
+        QTRY_COMPARE(F.Main->Problems->Findings->rowCount(), 1);
+        QCOMPARE(F.Main->Problems->Findings->Row(0).Menu, u"A11"_qs);
         QVERIFY(F.Main->Problems->Summary->text() != before);
     }
 
@@ -248,6 +257,14 @@ private slots:
     {
         open();
         const QString file = exported();
+        // The dialog started beside the document, with a name made from its name.
+        const QFileInfo document(F.Main->CurrentFile);
+        QCOMPARE(F.Prompter->LastStart,
+                 document.absoluteDir().filePath(document.completeBaseName() + u" 권한.csv"_qs));
+        // The export is confirmed where the user looks, without a box to close.
+        QVERIFY2(F.Main->StatusBar->currentMessage().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(F.Main->StatusBar->currentMessage()));
+        QVERIFY(F.Prompter->Messages.isEmpty());
         QFile raw(file);
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QVERIFY(raw.readAll().startsWith("\xEF\xBB\xBF"));
@@ -348,14 +365,20 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("detail"); // empty: not looked at
         QTest::newRow("added in the document") << u"A=100:1(A1=110:1(A11=111:1)),B=200:2"_qs
-                                               << u"추가|A > A2"_qs << u"A2"_qs;
+                                               << u"추가|A > A2"_qs << u"A2"_qs << QString();
         QTest::newRow("removed from the document") << u"A=100:1(A1=110:1(A11=111:1),A2=120:3,Z=900),B=200:2"_qs
-                                                   << u"삭제|A > Z"_qs << u"A"_qs;
+                                                   << u"삭제|A > Z"_qs << u"A"_qs << QString();
         QTest::newRow("property changed") << u"A=100:1(A1=110:1(A11=111:1),A2=120:1),B=200:2"_qs
-                                          << u"변경|A > A2"_qs << u"A2"_qs;
+                                          << u"변경|A > A2"_qs << u"A2"_qs << u"사용권한: 1 → 3"_qs;
+        // The property by the dialog's name for it, and an empty value said to be empty.
+        QTest::newRow("code given in the document") << u"A=100:1(A1=110:1(A11=111:1),A2:3),B=200:2"_qs
+                                                    << u"변경|A > A2"_qs << u"A2"_qs << u"서비스 코드: (없음) → 120"_qs;
+        QTest::newRow("code changed in the document") << u"A=100:1(A1=110:1(A11=111:1),A2=120:3),B=7:2"_qs
+                                                     << u"변경|B"_qs << u"B"_qs << u"서비스 코드: 7 → 200"_qs;
         QTest::newRow("moved to another parent") << u"A=100:1(A1=110:1,A2=120:3),B=200:2(A11=111:1)"_qs
-                                                 << u"이동|A > A1 > A11"_qs << u"A11"_qs;
+                                                 << u"이동|A > A1 > A11"_qs << u"A11"_qs << QString();
     }
 
     void compareListsAndSelects()
@@ -363,6 +386,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, first);
         QFETCH(QString, selected);
+        QFETCH(QString, detail);
         open();
         TMenuCollection items;
         fillFromOutline(items, file);
@@ -370,11 +394,15 @@ private slots:
         writeMenuFile(items, other);
         F.Prompter->OpenNames.enqueue(other);
         F.Main->actCompare->trigger();
+        QCOMPARE(F.Prompter->LastStart, F.Main->CurrentFile); // the document's own file, to begin with
         TComparePane &pane = *F.Main->Comparison;
         QVERIFY(pane.isVisible());
         QVERIFY(pane.List->topLevelItemCount() > 0);
         QTreeWidgetItem *row = pane.List->topLevelItem(0);
         QCOMPARE(row->text(0) + u'|' + row->text(1), first);
+        if (!detail.isEmpty())
+            QCOMPARE(row->text(2), detail);
+        QCOMPARE(row->toolTip(1), row->text(1)); // the whole path, however narrow the column
         QVERIFY(F.select(u"B"_qs));
         pane.List->scrollToItem(row);
         QTest::mouseClick(pane.List->viewport(), Qt::LeftButton, {}, pane.List->visualItemRect(row).center());

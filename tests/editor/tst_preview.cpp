@@ -97,6 +97,39 @@ private slots:
                                            << u"Sales!(Orders!(New!,Refund!),Report!),Admin!(Users!),Help!(About!,Old!)"_qs;
     }
 
+    // A menu whose entries the level leaves out or hides shows its lines only
+    // between shown items: none at either end, none doubled. In the disable
+    // mode the menu is shown as written.
+    void separatorsOnlyBetweenShownItems_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("hide");
+        QTest::addColumn<QString>("menu");
+        const QString line = u"──────────"_qs;
+        QTest::newRow("between shown items") << u"M/3 .a/1 .-/3 .b/1"_qs << 1 << true << u"M(a,%1,b)"_qs.arg(line);
+        QTest::newRow("last item left out") << u"M/3 .a/1 .-/3 .b/2"_qs << 1 << true << u"M(a)"_qs;
+        QTest::newRow("first item left out") << u"M/3 .a/2 .-/3 .b/1"_qs << 1 << true << u"M(b)"_qs;
+        QTest::newRow("last item hidden") << u"M/3 .a/1 .-/3 .b/1h"_qs << 1 << true << u"M(a)"_qs;
+        QTest::newRow("doubled by a left-out item") << u"M/3 .a/1 .-/3 .b/2 .-/3 .c/1"_qs << 1 << true
+                                                    << u"M(a,%1,c)"_qs.arg(line);
+        QTest::newRow("in a submenu") << u"M/3 .S/3 ..-/3 ..s/1 ..-/3 .c/1"_qs << 1 << true << u"M(S(s),c)"_qs;
+        QTest::newRow("disable mode as written") << u"M/3 .a/1 .-/3 .b/2"_qs << 1 << false
+                                                 << u"M(a,%1,b!)"_qs.arg(line);
+    }
+    void separatorsOnlyBetweenShownItems()
+    {
+        QFETCH(QString, definition);
+        QFETCH(int, level);
+        QFETCH(bool, hide);
+        QFETCH(QString, menu);
+        open(definition.toUtf8().constData());
+        showPane();
+        pane().SetLevel(quint16(level));
+        pane().SetHideMode(hide);
+        QCOMPARE(shown(), menu);
+    }
+
     void menuForALevel()
     {
         QFETCH(int, level);

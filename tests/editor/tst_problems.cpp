@@ -105,23 +105,77 @@ private slots:
                  u"상세: "_qs + text(0, 1));
     }
 
-    // The list follows the document only when run again; a finding whose
-    // entry was deleted selects nothing, and says so.
-    void findingOfADeletedEntry()
+    // Once run, the list follows every change of the document and every
+    // undo, keeping the finding chosen where the new list still has it; a
+    // change that takes the chosen finding away leaves nothing chosen.
+    void listFollowsTheDocument_data()
     {
-        QVERIFY(F.open(u"고객(등록=1000,조회=1000)"_qs));
+        QTest::addColumn<QString>("change"); // delete, edit
+        QTest::addColumn<QString>("entry");  // the entry changed
+        QTest::addColumn<QStringList>("after");  // captions of the findings after the change
+        QTest::addColumn<QString>("chosen");     // the caption of the chosen finding after it
+        QTest::newRow("another entry deleted") << u"delete"_qs << u"조회"_qs << QStringList{u"수정"_qs} << u"수정"_qs;
+        QTest::newRow("another entry's code mended") << u"edit"_qs << u"조회"_qs << QStringList{u"수정"_qs} << u"수정"_qs;
+        QTest::newRow("the chosen entry's code mended") << u"edit"_qs << u"수정"_qs << QStringList{u"조회"_qs} << QString();
+        QTest::newRow("the entry both refer to deleted") << u"delete"_qs << u"등록"_qs << QStringList{u"수정"_qs} << QString();
+    }
+    void listFollowsTheDocument()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, after);
+        QFETCH(QString, chosen);
+        QVERIFY(F.open(u"고객(등록=1000,조회=1000,수정=1000)"_qs));
         F.Main->actCheck->trigger();
-        QCOMPARE(rows(), 1);
+        QCOMPARE(rows(), 2);
+        list()->setCurrentIndex(list()->model()->index(1, 0)); // 수정
+        const auto captions = [this] {
+            QStringList shown;
+            for (int r = 0; r < rows(); ++r)
+                shown << text(r, 0);
+            return shown;
+        };
+        const auto chosenCaption = [this] {
+            const QModelIndex current = list()->currentIndex();
+            return current.isValid() ? text(current.row(), 0) : QString();
+        };
+
+        QVERIFY(F.select(entry));
+        if (change == u"delete") {
+            F.Prompter->Answers.enqueue(QMessageBox::Ok);
+            F.Main->actDelete->trigger();
+        } else {
+            F.Main->EditMenuItem = [](TMenuCollectionItem &item, bool &) {
+                item.SetCommand(u"1010"_qs);
+                return true;
+            };
+            F.Main->actEdit->trigger();
+        }
+        QTRY_COMPARE(captions(), after);
+        QCOMPARE(chosenCaption(), chosen);
+        QVERIFY2(!F.Main->Problems->Summary->text().contains(u"F7"_qs), qPrintable(F.Main->Problems->Summary->text()));
+
+        F.Main->actUndo->trigger();
+        QTRY_COMPARE(captions(), (QStringList{u"조회"_qs, u"수정"_qs}));
+        // The undo brings back the finding that had been chosen before, if
+        // the change had kept it.
+        QCOMPARE(chosenCaption(), chosen);
+    }
+
+    // Hidden, the list does not run; shown again, it runs once.
+    void hiddenListRunsWhenShown()
+    {
+        QVERIFY(F.open(u"고객(등록=1000,조회=1000,수정=1000)"_qs));
+        F.Main->actCheck->trigger();
+        QCOMPARE(rows(), 2);
+        F.Main->Problems->hide();
         QVERIFY(F.select(u"조회"_qs));
         F.Prompter->Answers.enqueue(QMessageBox::Ok);
         F.Main->actDelete->trigger();
-        QVERIFY(!F.node(u"조회"_qs));
-        QVERIFY(F.Main->Problems->Summary->text().contains(u"다시 검사"_qs));
-        QVERIFY(F.select(u"고객"_qs));
-        QVERIFY(!F.Main->Problems->ShowFinding(0));
-        QCOMPARE(F.selectedText(), u"고객"_qs);
-        F.Main->actCheck->trigger();
-        QCOMPARE(rows(), 0);
+        QTest::qWait(20);
+        QCOMPARE(rows(), 2);
+        F.Main->Problems->show();
+        QTRY_COMPARE(rows(), 1);
     }
 
     // Without a module folder the libraries are not looked for.

@@ -6,6 +6,9 @@
 #include "vrelCodePage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -129,6 +132,62 @@ private slots:
         LoadSettings();
         QCOMPARE(MenuGroupNames, (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
         QCOMPARE(DefaultMenuGroup, u"B"_qs);
+    }
+
+    // The 메뉴그룹 page lists the groups of the file; what it is given
+    // there (added, removed, moved, the default chosen) is what the property
+    // dialog offers next and what the file holds. The other sections stay.
+    void menuGroupPageEditsTheGroups()
+    {
+        QVERIFY(writeFile("[PERMITION]\r\nDEFAULT=7\r\n[groups]\r\ndefault=B\r\ncount=3\r\ngroup01=A\r\nGROUP02=B\r\n"
+                          "Group03=C\r\n[OTHER]\r\nX=1\r\n"));
+        LoadSettings();
+        {
+            TfrmConfig dialog;
+            QCOMPARE(dialog.MenuGroups(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs}));
+            QCOMPARE(dialog.cbDefaultGroup->currentText(), u"B"_qs);
+            dialog.lbMenuGroups->setCurrentRow(0);
+            QTest::mouseClick(dialog.btGroupRemove, Qt::LeftButton); // A
+            dialog.lbMenuGroups->setCurrentRow(1);
+            QTest::mouseClick(dialog.btGroupUp, Qt::LeftButton); // C before B
+            QTest::mouseClick(dialog.btGroupAdd, Qt::LeftButton); // after C
+            dialog.lbMenuGroups->currentItem()->setText(u"영업"_qs);
+            QCOMPARE(dialog.MenuGroups(), (QStringList{u"C"_qs, u"영업"_qs, u"B"_qs}));
+            const int offered = dialog.cbDefaultGroup->findText(u"영업"_qs);
+            QVERIFY(offered > 0);
+            dialog.cbDefaultGroup->setCurrentIndex(offered);
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        }
+        MenuGroupNames.clear();
+        DefaultMenuGroup.clear();
+        LoadSettings();
+        QCOMPARE(MenuGroupNames, (QStringList{u"C"_qs, u"영업"_qs, u"B"_qs}));
+        QCOMPARE(DefaultMenuGroup, u"영업"_qs);
+        const QByteArray bytes = readFile();
+        QVERIFY(bytes.contains("\r\n[OTHER]\r\nX=1\r\n"));
+        QVERIFY(bytes.contains(toCodePage(u"영업")));
+    }
+
+    // OK without a change of the menu groups writes no section for them.
+    void menuGroupsUntouchedWriteNothing()
+    {
+        LoadSettings();
+        TfrmConfig dialog;
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        QVERIFY(!readFile().toUpper().contains("[GROUPS]"));
+    }
+
+    // Every label of the dialog with an access key names the field it
+    // leads to: none shows its "&".
+    void labelsLeadToTheirFields()
+    {
+        LoadSettings();
+        TfrmConfig dialog;
+        QStringList loose;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().contains(u'&') && !label->buddy())
+                loose << label->text();
+        QCOMPARE(loose, QStringList());
     }
 
     void defaultPermission_data()

@@ -231,7 +231,8 @@ private slots:
         QTest::newRow("level 1, disable") << 1 << false << "X!(X1!),Y(Y1(Y11),Y2,-),Z";
         QTest::newRow("level 0, hide") << 0 << true << "";
         QTest::newRow("level 0, disable") << 0 << false << "X!(X1!),Y!(Y1(Y11!),Y2!,-),Z!";
-        QTest::newRow("all groups, hide") << 65535 << true << "X(X1),Y(Y1(Y11),Y2,-),Z";
+        // In hide mode a line with nothing shown after it is not shown.
+        QTest::newRow("all groups, hide") << 65535 << true << "X(X1),Y(Y1(Y11),Y2,-~),Z";
         QTest::newRow("all groups, disable") << 65535 << false << "X(X1),Y(Y1(Y11),Y2,-),Z";
     }
     void levelsAndModes()
@@ -465,6 +466,68 @@ private slots:
         QMenuBar bar;
         m.BuildMenus(&bar);
         QCOMPARE(describe(bar.actions()), shape);
+    }
+
+    // In hide mode the lines of a menu are shown only between shown items:
+    // none at either end, none doubled; the menu as written is kept in
+    // disable mode. Entries: "caption:groups", "~" for Hidden; the level is
+    // group 1.
+    void separatorsBetweenShownItems_data()
+    {
+        QTest::addColumn<QString>("entries"); // the children of one top-level menu M
+        QTest::addColumn<bool>("hide");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("between shown items") << "a:1,-:1,b:1" << true << "M(a,-,b)";
+        QTest::newRow("last item left out") << "a:1,-:1,b:2" << true << "M(a,-~)";
+        QTest::newRow("first item left out") << "a:2,-:1,b:1" << true << "M(-~,b)";
+        QTest::newRow("last item hidden") << "a:1,-:1,b~:1" << true << "M(a,-~,b~)";
+        QTest::newRow("doubled by a left-out item") << "a:1,-:1,b:2,-:1,c:1" << true << "M(a,-,-~,c)";
+        QTest::newRow("doubled as written") << "a:1,-:1,-:1,c:1" << true << "M(a,-,-~,c)";
+        QTest::newRow("only lines") << "-:1,-:1" << true << "M(-~,-~)";
+        QTest::newRow("line of another group") << "a:1,-:2,b:1" << true << "M(a,b)";
+        QTest::newRow("submenu counts as shown") << "-:1,S:1(s:1),-:1,c:2" << true << "M(-~,S(s),-~)";
+        QTest::newRow("disable mode keeps them") << "a:2,-:1,b:1,-:1,c~:1" << false << "M(a!,-,b,-,c~)";
+    }
+    void separatorsBetweenShownItems()
+    {
+        QFETCH(QString, entries);
+        QFETCH(bool, hide);
+        QFETCH(QString, shape);
+        TVrelMenuManager m;
+        TMenuCollectionItem &top = addEntry(m.Items(), "M", 0, 1);
+        std::vector<TMenuCollectionItem *> open{&top};
+        QString word;
+        auto flush = [&] {
+            if (word.isEmpty())
+                return;
+            const QString head = word.section(u':', 0, 0);
+            const bool hidden = head.endsWith(u'~');
+            TMenuCollectionItem &e = addEntry(m.Items(), hidden ? head.chopped(1) : head, 0,
+                                              word.section(u':', 1, 1).toInt());
+            e.SetHidden(hidden);
+            open.back()->SetCount(open.back()->Count() + 1);
+            word.clear();
+        };
+        for (QChar c : entries) {
+            if (c == u'(') {
+                flush();
+                open.push_back(m.Items().Items(m.Items().Count() - 1));
+            } else if (c == u')') {
+                flush();
+                open.pop_back();
+            } else if (c == u',') {
+                flush();
+            } else {
+                word += c;
+            }
+        }
+        flush();
+        m.SetLevel(1);
+        m.SetHideMode(hide);
+        QMenuBar bar;
+        m.BuildMenus(&bar);
+        QCOMPARE(describe(bar.actions()), shape);
+        compareListWithBar(m);
     }
 
     void separatorsAndWindowItems()

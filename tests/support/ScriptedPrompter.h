@@ -32,6 +32,7 @@ public:
     int SaveDialogs = 0;
     QString LastFilter;
     QString LastSuffix;
+    QString LastStart; // where the last file dialog would have started (FileDialogStart)
 
     void ShowMessage(const QString &text) override { Messages.append(text); }
     void ShowError(const QString &text) override { Errors.append(text); }
@@ -66,6 +67,7 @@ public:
         ++OpenDialogs;
         LastFilter = filter;
         LastSuffix = suffix;
+        LastStart = FileDialogStart();
         return OpenNames.isEmpty() ? QString() : OpenNames.dequeue();
     }
 
@@ -74,6 +76,7 @@ public:
         ++SaveDialogs;
         LastFilter = filter;
         LastSuffix = suffix;
+        LastStart = FileDialogStart();
         return SaveNames.isEmpty() ? QString() : SaveNames.dequeue();
     }
 
