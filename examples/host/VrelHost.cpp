@@ -11,6 +11,7 @@
 #include "vrelFramework.h"
 #include "vrelModule.h"
 #include "vrelSignIn.h"
+#include "vrelVersion.h"
 
 #if defined(VREL_HOST_WEB_PAGES)
 #include "vrelWebPage.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <memory>
 
@@ -53,6 +55,17 @@ bool webEngineCanStart()
 }
 #endif
 
+// --help and --version, which need no window; answered before the window
+// system is reached, so that they work on a machine without a display.
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -61,12 +74,12 @@ int main(int argc, char *argv[])
     // The web engine shares its graphics contexts with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
-    QApplication app(argc, argv);
-    SetUpHostApplication(app);
-
+    QCoreApplication::setApplicationName(QStringLiteral("VrelHost"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VREL_VERSION_STRING));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens screen modules from a menu file."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption usersOption(
         QStringLiteral("users"),
         QStringLiteral("User directory to sign in against: an SQLite file, or "
@@ -90,6 +103,13 @@ int main(int argc, char *argv[])
     parser.addOption(hideOption);
     parser.addOption(modulesOption);
     parser.addPositionalArgument(QStringLiteral("MENUFILE"), QStringLiteral("Menu file (default: the demo menu examples/host/demo.dat)."));
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        parser.process(app); // prints and ends the program
+    }
+
+    QApplication app(argc, argv);
+    SetUpHostApplication(app);
     parser.process(app);
 
     bool ok = false;
