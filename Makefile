@@ -5,18 +5,21 @@
 #               sign-in against the demo users (build/demo-users.db, made on first run)
 # Further targets: make setup | build | check (tests without the sanitizer build) | bench
 #   | fuzz (each libFuzzer target of tests/fuzz for FUZZ_SECONDS, built with clang)
+#   | package (Debian packages in build/packages) | docs (API reference in build/docs/html)
+#   | screenshots (docs/images from the running programs)
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev time \
             qt6-tools-dev qt6-l10n-tools \
             libpugixml-dev libbenchmark-dev fonts-nanum xvfb xauth \
-            pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-webengine-dev
+            pkg-config libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-webengine-dev \
+            dpkg-dev lintian doxygen
 BUILD    ?= build
 ASAN     ?= build-asan
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS     ?= $(shell nproc)
 SAMPLE   := examples/sample.dat
 
-.PHONY: setup build run host test check asan-test sdk-test bench fuzz
+.PHONY: setup build run host test check asan-test sdk-test package package-test docs screenshots bench fuzz
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -59,7 +62,31 @@ sdk-test: build
 	cmake --build "$$prefix/template" -j $(JOBS) && \
 	cd "$$prefix/template" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
-test: check asan-test sdk-test
+# Debian packages, one per component (see cmake/VrelPackaging.cmake).
+package: build
+	rm -rf $(BUILD)/packages
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/packages/*.deb
+
+# The packages checked by lintian, unpacked into a temporary root, their
+# programs run and the module template built against their SDK.
+package-test: package
+	tests/packaging/check-packages.sh $(BUILD)/packages \
+	  $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)
+
+# The API reference of the installed headers, build/docs/html; fails on any
+# warning of Doxygen (an undocumented public class or function among them).
+docs: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target docs
+
+# The pictures of the guides, docs/images/*.png, taken from the programs'
+# windows on the sample and demo menus; run again after changing a window.
+screenshots: build
+	$(BUILD)/bin/vrel_screenshots --program editor --output docs/images
+	$(BUILD)/bin/vrel_screenshots --program host --output docs/images
+
+test: check asan-test sdk-test package-test
 
 bench: build
 	$(BUILD)/bin/vrel_bench

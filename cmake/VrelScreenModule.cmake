@@ -1,14 +1,17 @@
 # vrel_add_screen_module(<code> SOURCES <source>...
 #                        [TRANSLATIONS <tr<code>_<language>.ts>...]
 #                        [TARGET <name>] [OUTPUT_DIRECTORY <dir>]
-#                        [INSTALL_DESTINATION <dir> | NO_INSTALL])
+#                        [INSTALL_DESTINATION <dir> | NO_INSTALL]
+#                        [COMPONENT <component>])
 #
 # Builds the screen module for screen <code> (digits only): a loadable library
 # named by the loader's rule, tr<code>.so (no "lib" prefix), linked against
 # libvrel. The target is tr<code> unless TARGET names it. The library goes to
 # OUTPUT_DIRECTORY, by default the "Screen" directory beside the project's
 # programs, where the loader looks; it is installed into INSTALL_DESTINATION,
-# by default ${VREL_SCREEN_INSTALL_DIR} (bin/Screen), unless NO_INSTALL.
+# by default ${VREL_SCREEN_INSTALL_DIR} (the SDK's sets it to the Screen
+# directory beside its programs, otherwise bin/Screen), unless NO_INSTALL, as
+# part of the install component COMPONENT when given.
 #
 # Sources are ordinary Qt code: Q_OBJECT classes, signals and slots, tr() and
 # .ui files are built by moc and uic (AUTOMOC, AUTOUIC). TRANSLATIONS are Qt
@@ -39,7 +42,7 @@ if(NOT COMMAND qt6_add_translations)
 endif()
 
 function(vrel_add_screen_module code)
-  cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION" "SOURCES;TRANSLATIONS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "TARGET;OUTPUT_DIRECTORY;INSTALL_DESTINATION;COMPONENT" "SOURCES;TRANSLATIONS" ${ARGN})
   if(NOT code MATCHES "^[0-9]+$")
     message(FATAL_ERROR "vrel_add_screen_module: the screen code \"${code}\" is not made of digits")
   endif()
@@ -97,6 +100,10 @@ function(vrel_add_screen_module code)
     if(ARG_INSTALL_DESTINATION)
       set(destination ${ARG_INSTALL_DESTINATION})
     endif()
-    install(TARGETS ${target} LIBRARY DESTINATION ${destination})
+    set(component)
+    if(ARG_COMPONENT)
+      set(component COMPONENT ${ARG_COMPONENT})
+    endif()
+    install(TARGETS ${target} LIBRARY DESTINATION ${destination} ${component})
   endif()
 endfunction()

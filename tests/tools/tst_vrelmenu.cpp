@@ -623,9 +623,8 @@ private slots:
         const VrelMenuResult menu = run({"menu", data("plain.dat")});
         QCOMPARE(menu.Code, 1);
         QCOMPARE(menu.Out, QByteArray());
-        QVERIFY2(menu.Err.startsWith("vrelmenu: the command menu needs libvrelmenu_widgets.so, which could not "
-                                     "be loaded: libvrelmenu_widgets.so is not beside the program nor in "),
-                 menu.Err.constData());
+        QCOMPARE(menu.Err, "vrelmenu: the command menu needs libvrelmenu_widgets.so, which could not be loaded: "
+                               + dir.toUtf8() + "/libvrelmenu_widgets.so does not exist\n");
 
         const VrelMenuResult help = run({"--help"});
         QCOMPARE(help.Code, 0);

@@ -27,8 +27,8 @@ struct TToolWidgetKit {
     QString (*HotKeyText)(QStringView text);
 };
 
-// The widget library, loaded on first use from beside the program or from its
-// library directory; null when it cannot be loaded, with the reason in `why`.
+// The widget library, loaded on first use from beside the program; null when
+// it cannot be loaded, with the reason in `why`.
 // In the program only.
 const TToolWidgetKit *LoadToolWidgetKit(QString &why);
 

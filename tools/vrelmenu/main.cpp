@@ -4,6 +4,7 @@
 #include "ToolWidgetKit.h"
 
 #include "vrelErrors.h"
+#include "vrelVersion.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -48,25 +49,21 @@ const TToolWidgetKit *LoadToolWidgetKit(QString &why)
     static const TToolWidgetKit *const kit = [] () -> const TToolWidgetKit * {
         std::error_code failed;
         const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-        const std::filesystem::path dir = program.parent_path();
-        for (const std::filesystem::path &file :
-             {dir / kToolWidgetKitFile, dir / VREL_TOOL_LIB_DIR / kToolWidgetKitFile}) {
-            if (!std::filesystem::exists(file, failed))
-                continue;
-            void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!library) {
-                error = QString::fromLocal8Bit(dlerror());
-                return nullptr;
-            }
-            if (auto *entry = reinterpret_cast<TToolWidgetKitEntry *>(dlsym(library, kToolWidgetKitSymbol)))
-                return entry();
-            error = QStringLiteral("%1 has no %2").arg(QString::fromLocal8Bit(file.c_str()),
-                                                       QLatin1StringView(kToolWidgetKitSymbol));
+        // Beside the program, in the build and where it is installed.
+        const std::filesystem::path file = program.parent_path() / kToolWidgetKitFile;
+        if (!std::filesystem::exists(file, failed)) {
+            error = QStringLiteral("%1 does not exist").arg(QString::fromLocal8Bit(file.c_str()));
             return nullptr;
         }
-        error = QStringLiteral("%1 is not beside the program nor in %2")
-                    .arg(QLatin1StringView(kToolWidgetKitFile),
-                         QString::fromLocal8Bit((dir / VREL_TOOL_LIB_DIR).lexically_normal().c_str()));
+        void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            error = QString::fromLocal8Bit(dlerror());
+            return nullptr;
+        }
+        if (auto *entry = reinterpret_cast<TToolWidgetKitEntry *>(dlsym(library, kToolWidgetKitSymbol)))
+            return entry();
+        error = QStringLiteral("%1 has no %2").arg(QString::fromLocal8Bit(file.c_str()),
+                                                   QLatin1StringView(kToolWidgetKitSymbol));
         return nullptr;
     }();
     why = error;
@@ -123,7 +120,8 @@ QString overview()
         text += QStringLiteral("  vrelmenu %1\n")
                     .arg(command ? QLatin1StringView(command->Synopsis) : QLatin1StringView(slot.Name));
     }
-    return text + QStringLiteral("\nvrelmenu COMMAND --help describes one command.\n");
+    return text + QStringLiteral("\nvrelmenu COMMAND --help describes one command; vrelmenu --version prints\n"
+                                 "the version.\n");
 }
 
 QString usageOf(const TToolCommand &command)
@@ -140,6 +138,10 @@ int run(const QStringList &arguments)
     }
     if (arguments[0] == u"--help" || arguments[0] == u"-h") {
         WriteOut(overview());
+        return 0;
+    }
+    if (arguments[0] == u"--version" || arguments[0] == u"-v") {
+        WriteOut(QStringLiteral("vrelmenu " VREL_VERSION_STRING "\n"));
         return 0;
     }
     const TToolCommand *command = nullptr;
