@@ -27,6 +27,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -91,14 +92,20 @@ private:
     static void say(const QString &text) { std::fprintf(stderr, "vrel_screenshots: message: %s\n", qPrintable(text)); }
 };
 
+// Lets the window lay itself out and finish its animations (the clear
+// button of a line edit fades in).
 void settle()
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void save(QWidget &widget, const QString &dir, const QString &name)
 {
+    if (widget.isWindow() && !qobject_cast<QDialog *>(&widget))
+        widget.resize(kWindowSize);
     settle();
     const QString file = dir + u'/' + name + QStringLiteral(".png");
     if (!widget.grab().save(file))
@@ -254,6 +261,8 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // A text cursor that does not blink is drawn the same in every picture.
+    QApplication::setCursorFlashTime(0);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes the pictures of the guides."));
     parser.addHelpOption();
