@@ -8,6 +8,7 @@
 #   tool       vrelmenu              vrelmenu with its widget commands
 #   editor     brenvik               Brenvik, its menu entry and icon
 #   host       vrelhost              VrelHost with the sample screens and the demo menu, its menu entry and icon
+#   web        libvrelweb<MAJOR>     libvrelweb, where Qt WebEngine is found
 #
 # The package names follow the SONAME, so a new major version installs beside
 # the old one. Dependencies on Debian's Qt, zlib and libsodium packages come
@@ -24,6 +25,11 @@ set(VREL_PACKAGE_NAME_tool vrelmenu)
 set(VREL_PACKAGE_NAME_editor brenvik)
 set(VREL_PACKAGE_NAME_host vrelhost)
 set(VREL_PACKAGE_COMPONENTS core runtime sdk tool editor host)
+# libvrelweb (web pages inside applications), where Qt WebEngine was found.
+set(VREL_PACKAGE_NAME_web libvrelweb${PROJECT_VERSION_MAJOR})
+if(TARGET vrelweb)
+  list(APPEND VREL_PACKAGE_COMPONENTS web)
+endif()
 
 # Each package's copyright file and changelog (/usr/share/doc/PACKAGE). The
 # changelog's date is the build's, or SOURCE_DATE_EPOCH's for a reproducible one.
@@ -121,8 +127,19 @@ Brenvik edits the menu definitions of Vrel applications: the menu tree,
 each entry's properties, the permissions of the user groups as a table,
 checks, comparisons with other files and permission tables as CSV.")
 
+set(CPACK_DEBIAN_WEB_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_WEB_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/triggers)
+set(CPACK_COMPONENT_WEB_DEPENDS core runtime)
+set(CPACK_COMPONENT_WEB_DESCRIPTION "Vrel menu framework: web pages inside applications
+libvrelweb opens the web pages of menu entries in a window inside a Vrel
+application, with Qt WebEngine.")
+
 set(CPACK_DEBIAN_HOST_PACKAGE_SECTION misc)
 set(CPACK_COMPONENT_HOST_DEPENDS core runtime)
+if(TARGET vrelweb)
+  list(APPEND CPACK_COMPONENT_HOST_DEPENDS web)
+  list(APPEND CPACK_COMPONENT_SDK_DEPENDS web)
+endif()
 set(CPACK_DEBIAN_HOST_PACKAGE_RECOMMENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_COMPONENT_HOST_DESCRIPTION "example application of the Vrel menu framework
 VrelHost opens the screens of a menu file in one main window, for the user
