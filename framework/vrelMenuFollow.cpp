@@ -2,7 +2,7 @@
 // again and taken only when it was read whole.
 #include "vrelMenu.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -69,14 +69,26 @@ TMenuFileFollower *followerOf(const TVrelMenuManager &manager)
         manager.findChild<QObject *>(kFollowerName, Qt::FindDirectChildrenOnly));
 }
 
+// A fingerprint of the file's bytes: its size and a 64-bit hash of them. It
+// tells a changed file from the one taken; it is no defence against anyone,
+// so a fast hash does (a cryptographic one doubled the time a host takes to
+// open a large menu).
 QByteArray hashOfFile(const QString &name)
 {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
+    const qint64 size = file.size();
+    QByteArray bytes;
+    QByteArrayView view;
+    if (const uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        view = QByteArrayView(mapped, size);
+    } else {
+        bytes = file.readAll();
+        view = bytes;
+    }
+    const quint64 fingerprint[2] = {quint64(view.size()), quint64(qHash(view, 0x5652454cu))};
+    return QByteArray(reinterpret_cast<const char *>(fingerprint), sizeof fingerprint);
 }
 
 // Whether a plain menu file ends with the list's closing tag, as every
