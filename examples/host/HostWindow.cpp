@@ -50,15 +50,18 @@ THostWindow::THostWindow()
     SetScreenAccessPolicy(true);
     FRouter->SetHandler(rsCommand, [this](const TMenuCollectionItem &entry) { SendLink(entry); });
     // Screens opened from the menu show the links they receive.
-    const auto thenWatchLinks = [this](void (TVrelCommandRouter::*open)(const TMenuCollectionItem &)) {
-        return [this, open](const TMenuCollectionItem &entry) {
-            (FRouter->*open)(entry);
-            watchLinks();
-        };
-    };
-    FRouter->SetHandler(rsDLL, thenWatchLinks(&TVrelCommandRouter::OpenModuleScreen));
-    FRouter->SetHandler(rsForm, thenWatchLinks(&TVrelCommandRouter::OpenRegisteredForm));
-    FRouter->SetHandler(rsMap, thenWatchLinks(&TVrelCommandRouter::OpenMappedModule));
+    FRouter->SetHandler(rsDLL, [this](const TMenuCollectionItem &entry) {
+        FRouter->OpenModuleScreen(entry);
+        watchLinks();
+    });
+    FRouter->SetHandler(rsForm, [this](const TMenuCollectionItem &entry) {
+        FRouter->OpenRegisteredForm(entry);
+        watchLinks();
+    });
+    FRouter->SetHandler(rsMap, [this](const TMenuCollectionItem &entry) {
+        FRouter->OpenMappedModule(entry);
+        watchLinks();
+    });
     RegisterDemoForms(*FRouter);
     connect(MenuManager, &TVrelMenuManager::MenuFileReloaded, this, &THostWindow::rebuildMenuBar);
 }
